@@ -3,7 +3,6 @@
 #include "core/folder.h"
 #include "core/log.h"
 
-#include <QDir>
 
 #include <cmath>
 #include <stdexcept>
@@ -140,7 +139,7 @@ std::optional<std::int32_t> ParseSettingsInt(QStringView Text)
 
 QString SettingsFileName()
 {
-    return AppFolder() + QDir::separator() + QStringLiteral("Tavrel.ini");
+    return SettingsFilePath();
 }
 
 std::unique_ptr<IniStore> OpenSettings(const QString& FileName)

@@ -19,7 +19,7 @@ struct TSettings {
     TDrawMapRec MapColors;
 };
 
-// "Tavrel.ini" in the program folder.
+// "Tavrel.ini" in the settings folder (SettingsFilePath).
 QString SettingsFileName();
 
 // Opens the store on FileName. A missing file gives an empty store (every key at its

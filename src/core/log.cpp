@@ -1,7 +1,5 @@
 #include "core/log.h"
 
-#include "core/folder.h"
-
 #include <QDateTime>
 
 #include <fcntl.h>
@@ -20,11 +18,6 @@ QByteArray FormatLine(const QString& Name, const QString& Msg)
 }
 
 }  // namespace
-
-QString LogFilePath()
-{
-    return AppFolder() + QStringLiteral("/Tavrel.log");
-}
 
 void WriteLog(const QString& Name, const QString& Msg)
 {

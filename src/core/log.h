@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "core/folder.h"
 
-// "Tavrel.log" in the program folder.
-QString LogFilePath();
+#include <QString>
 
 // Appends "yyyy/mm/dd hh:nn:ss:Name-Msg" and CR LF to the log file. Safe from any thread:
 // each line goes out whole in one append, and a log that cannot be written is ignored so
