@@ -1,5 +1,5 @@
 #include "app/defaultfont.h"
-#include "app/mainform.h"
+#include "app/viewer.h"
 
 #include <QApplication>
 
@@ -12,9 +12,7 @@ int main(int argc, char* argv[])
     {
         QApplication app(argc, argv);
         InstallDefaultFont();
-        TMainForm form;
-        form.show();
-        status = app.exec();
+        status = RunViewer(app, TMainFormOptions::Program());
     }
     curl_global_cleanup();
     return status;

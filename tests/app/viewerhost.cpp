@@ -1,0 +1,62 @@
+// The viewer run as the program runs it, on a given folder and a feed address that refuses
+// connections, for tests of how a run starts and ends. Prints "started" once the window is
+// shown; with --minimized it minimises the window and prints "restored" when something
+// brings it back.
+//
+// viewerhost FOLDER [--minimized]
+
+#include "app/defaultfont.h"
+#include "app/viewer.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+
+namespace {
+
+void Say(const char* Line)
+{
+    std::printf("%s\n", Line);
+    std::fflush(stdout);
+}
+
+void WatchForRestore(TMainForm& Form)
+{
+    Form.showMinimized();
+    auto* timer = new QTimer(&Form);
+    QObject::connect(timer, &QTimer::timeout, &Form, [&Form, timer] {
+        if (Form.isMinimized())
+            return;
+        Say("restored");
+        timer->stop();
+    });
+    timer->start(20);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2)
+        return 2;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        InstallDefaultFont();
+        TMainFormOptions options;
+        options.Endpoint = QStringLiteral("https://127.0.0.1:1");
+        options.Folder = QString::fromLocal8Bit(argv[1]);
+        const bool minimized = argc > 2 && QByteArray(argv[2]) == "--minimized";
+        status = RunViewer(app, options, [minimized](TMainForm& Form) {
+            if (minimized)
+                WatchForRestore(Form);
+            Say("started");
+        });
+    }
+    curl_global_cleanup();
+    return status;
+}
