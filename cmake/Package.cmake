@@ -1,0 +1,26 @@
+# The Debian package that scripts/package builds: what `cmake --install` puts in the tree,
+# with the shared library dependencies found by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tavrel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "The Tavrel developers <tavrel@tavrel.github.io>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer of the earthquake reports of the Japan Meteorological Agency")
+# CPack puts the summary first and indents these lines itself; an empty line parts paragraphs
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tavrel polls the earthquake report list that the Japan Meteorological Agency
+publishes and lists every new report. For the report chosen it shows the
+summary, the observed intensities as a tree and an intensity map, which it
+copies to the clipboard or saves as a PNG file.
+
+tavrel-cli reads, watches and draws the same reports without a window.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TAVREL_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# the feed is read over HTTPS against the system's certificate store; the texts are Japanese
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+include(CPack)
