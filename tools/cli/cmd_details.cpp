@@ -1,7 +1,7 @@
 #include "commands.h"
 
 #include "feed/details.h"
-#include "recordjson.h"
+#include "feed/recordjson.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "commands.h"
 
 #include "feed/eqlist.h"
-#include "recordjson.h"
+#include "feed/recordjson.h"
 
 #include <QFile>
 

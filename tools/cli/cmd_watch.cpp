@@ -1,7 +1,7 @@
 #include "commands.h"
 
 #include "feed/jmaaccess.h"
-#include "recordjson.h"
+#include "feed/recordjson.h"
 
 #include <QCoreApplication>
 #include <QObject>

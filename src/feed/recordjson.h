@@ -4,8 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-// The JSON line of one record as the tool prints it (ReportType as its ordinal, dates as
-// "YYYY-MM-DD hh:mm:ss" or "" for zero, Epicenter as [X, Y]).
+// The JSON object of one record, as the command-line tool prints it and an alert command
+// reads it (ReportType as its ordinal, dates as "YYYY-MM-DD hh:mm:ss" or "" for zero,
+// Epicenter as [X, Y]).
 nlohmann::ordered_json RecordToJson(const TJmaRec& Rec);
 
 // The JSON line of a record's details: Json, Comments (the four texts) and Intensity (the

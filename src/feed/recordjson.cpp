@@ -1,4 +1,4 @@
-#include "recordjson.h"
+#include "feed/recordjson.h"
 
 #include <charconv>
 #include <cstdlib>
