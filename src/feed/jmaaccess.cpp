@@ -127,11 +127,15 @@ void TJMAAccess::GetEqList(const QString& URL)
 // FJsonList holds the new reports newest first; the window gets them oldest first.
 void TJMAAccess::HandOnNewReports()
 {
+    // Not the first poll but the first list read: a failed first poll must not turn the
+    // whole list into news at the next one.
+    const bool backlog = FTaken.isEmpty();
     for (auto it = FJsonList.rbegin(); it != FJsonList.rend(); ++it) {
         if (it + 1 == FJsonList.rend())
             FLastJson = (*it)->Json;
         FTaken.insert((*it)->Json);
         auto envelope = MakeEqHistRec(std::move(*it));
+        envelope->Backlog = backlog;
         if (FEqHistList)
             PushRec(FEqHistList, envelope.release());
     }

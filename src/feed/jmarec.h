@@ -78,6 +78,9 @@ struct TEqHistRec {
     std::unique_ptr<QByteArray> MapStream;
     QString DetailsText;
     std::unique_ptr<TJmaRec> JmaRec;
+    // The report came with the first list the thread read: it was published before the
+    // program started, so it alerts no one.
+    bool Backlog = false;
 };
 
 // Wraps a new report in its envelope (source, acquisition time now, the report's summary).

@@ -199,6 +199,16 @@ protected:
         const int target = FClockReads.load() + N;
         ASSERT_TRUE(WaitUntil([&] { return FClockReads.load() >= target; }));
     }
+    // The reports handed on, each with a "*" when it came as backlog.
+    std::vector<std::string> TakeMarkedReports()
+    {
+        std::vector<std::string> names;
+        while (auto* envelope = PopRec(&FEqHistList)) {
+            names.push_back(envelope->JmaRec->Json.toStdString() + (envelope->Backlog ? "*" : ""));
+            delete envelope;
+        }
+        return names;
+    }
     std::vector<std::string> TakeReports()
     {
         std::vector<std::string> names;
@@ -270,6 +280,25 @@ TEST_F(JMAAccessTest, FailedPollsGiveNothingAndStillSwitchTheIndicator)
     server.SetList(nlohmann::json::array({Entry("a.json")}));
     ForcePoll();
     EXPECT_EQ(TakeReports(), std::vector<std::string>{"a.json"});
+}
+
+// The backlog is the first list read, not the first poll: a list the server could not give
+// at start must not make the whole list news later.
+TEST_F(JMAAccessTest, OnlyTheFirstListReadIsBacklog)
+{
+    TFeedServer& server = Server();
+    server.SetList({Entry("b.json"), Entry("a.json")}, 503);
+    StartFeed(server.Endpoint(FPki));
+    ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() == 2 && !ForceAccess.load(); }));
+    EXPECT_EQ(TakeMarkedReports(), std::vector<std::string>());
+
+    server.SetList({Entry("b.json"), Entry("a.json")});
+    ForcePoll();
+    EXPECT_EQ(TakeMarkedReports(), (std::vector<std::string>{"a.json*", "b.json*"}));
+
+    server.SetList({Entry("c.json"), Entry("b.json"), Entry("a.json")});
+    ForcePoll();
+    EXPECT_EQ(TakeMarkedReports(), std::vector<std::string>{"c.json"});
 }
 
 // A poll ending at 12:00:00 with the interval at 180 s is followed by one at 12:03:00; a
