@@ -1,0 +1,135 @@
+#include "alert/alerter.h"
+
+#include "alert/intensityrank.h"
+#include "feed/recordjson.h"
+#include "feed/reportsummary.h"
+
+#include <QStringList>
+
+TAlerter::TAlerter(TNotifySettings Settings, TAlertOutlets Outlets, QObject* Parent)
+    : QObject(Parent)
+    , FRules(std::move(Settings))
+    , FNotifier(Outlets.Bus)
+    , FSound(Outlets.SoundDriver)
+{
+    if (!FRules.Settings().Command.isEmpty())
+        FHook = std::make_unique<TCommandHook>(FRules.Settings().Command, Outlets.CommandLimit);
+    connect(&FNotifier, &TNotifier::ActionInvoked, this, &TAlerter::OnAction);
+}
+
+TAlerter::~TAlerter() = default;
+
+bool TAlerter::TakeReport(const TJmaRec& Rec, bool Backlog)
+{
+    if (FPaused)
+        return false;
+    const TAlertStep step = FRules.TakeReport(Rec, Backlog);
+    if (Backlog || Rec.IsTraining || !FRules.Settings().Enabled)
+        return false;
+    const QString key = TAlertRules::EventKey(Rec);
+    Merge(FViews[key], Rec);
+    Apply(step, key, Rec);
+    const bool wantsMap = step.Notify && FViews[key].Map.isNull() && Rec.ReportType != rtOthers;
+    return step.NeedsDetails || wantsMap;
+}
+
+void TAlerter::TakeDetails(const TJmaRec& Rec, const QImage& Map)
+{
+    const QString key = TAlertRules::EventKey(Rec);
+    const auto view = FViews.find(key);
+    if (view == FViews.end())
+        return;
+    if (!Map.isNull())
+        view->Map = Map;
+    Apply(FRules.TakeDetails(Rec), key, Rec);
+}
+
+void TAlerter::Merge(TEventView& View, const TJmaRec& Rec) const
+{
+    TJmaRec& merged = View.Merged;
+    if (View.LatestJson.isEmpty()) {
+        merged.ReportType = Rec.ReportType;
+        merged.ID = Rec.ID;
+    }
+    View.LatestJson = Rec.Json;
+    merged.Json = Rec.Json;
+    if (!Rec.Title.isEmpty())
+        merged.Title = Rec.Title;
+    if (Rec.OccurTime.isValid())
+        merged.OccurTime = Rec.OccurTime;
+    if (Rec.ReportTime.isValid())
+        merged.ReportTime = Rec.ReportTime;
+    if (!Rec.EpicenterName.isEmpty()) {
+        merged.EpicenterName = Rec.EpicenterName;
+        merged.EpicenterCode = Rec.EpicenterCode;
+    }
+    if (Rec.Epicenter.X != 0 || Rec.Epicenter.Y != 0)
+        merged.Epicenter = Rec.Epicenter;
+    if (!Rec.Depth.isEmpty())
+        merged.Depth = Rec.Depth;
+    if (Rec.Magnitude != 0)
+        merged.Magnitude = Rec.Magnitude;
+    if (IntensityRank(Rec.MaxIntesity) > IntensityRank(merged.MaxIntesity))
+        merged.MaxIntesity = Rec.MaxIntesity;
+    if (Rec.ReportType != rtOthers)
+        merged.ReportType = Rec.ReportType;
+}
+
+void TAlerter::Apply(const TAlertStep& Step, const QString& Key, const TJmaRec& Rec)
+{
+    if (!Step.Notify)
+        return;
+    const TEventView& view = FViews[Key];
+    const bool wantSound = Step.Sound && FRules.Settings().Sound;
+    const bool played = wantSound && FSound.Play(Step.Critical);
+    TNotification content = Content(view, Step.Critical);
+    // The server may sound only where the program wanted a sound and could not play it.
+    content.SuppressSound = !wantSound || played;
+    FNotifier.Notify(Key, content);
+    if (Step.Sound && FHook)
+        FHook->Run(QByteArray::fromStdString(RecordToJson(Rec).dump()));
+    if (Step.Raise)
+        emit RaiseRequested(view.LatestJson);
+}
+
+TNotification TAlerter::Content(const TEventView& View, bool Critical) const
+{
+    TNotification content;
+    content.Summary = AlertSummary(View.Merged);
+    content.Body = AlertBody(View.Merged);
+    content.Critical = Critical;
+    content.Image = View.Map;
+    return content;
+}
+
+void TAlerter::OnAction(const QString& Key, const QString& Action)
+{
+    const auto view = FViews.constFind(Key);
+    if (view == FViews.cend())
+        return;
+    if (Action == ShowActionKey)
+        emit ShowRequested(view->LatestJson);
+    else if (Action == CopyMapActionKey)
+        emit CopyMapRequested(view->LatestJson);
+}
+
+QString AlertSummary(const TJmaRec& Merged)
+{
+    const QString place = Merged.EpicenterName.isEmpty() ? Merged.Title : Merged.EpicenterName;
+    const QString intensity = IntensityDisplayText(IntensityRank(Merged.MaxIntesity));
+    if (intensity.isEmpty())
+        return place;
+    return QStringLiteral("震度%1 %2").arg(intensity, place);
+}
+
+QString AlertBody(const TJmaRec& Merged)
+{
+    const TSummaryRows rows = SummaryRows(Merged, QLocale());
+    QStringList lines;
+    for (const int row : {0, 3, 2}) {
+        const QString line = rows.Values[row].trimmed();
+        if (!line.isEmpty())
+            lines << line;
+    }
+    return lines.join(u'\n');
+}

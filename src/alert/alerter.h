@@ -1,0 +1,90 @@
+#pragma once
+
+#include "alert/alertrules.h"
+#include "alert/alertsound.h"
+#include "alert/commandhook.h"
+#include "alert/notifier.h"
+#include "alert/notifysettings.h"
+#include "feed/jmarec.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+// Where the alerts go; the program keeps the defaults, tests point them at a private bus,
+// a sound driver and a shorter command limit.
+struct TAlertOutlets {
+    QDBusConnection Bus = QDBusConnection::sessionBus();
+    QString SoundDriver;
+    std::chrono::milliseconds CommandLimit = TCommandHook::DefaultLimit;
+};
+
+// Alerts the user to new reports: the rules decide, then a desktop notification per
+// earthquake (shown, then updated by its later reports and its map), a sound, the user's
+// command. Used by the window and by the command-line watcher alike:
+//   - each listed report goes to TakeReport, with the backlog mark of its envelope;
+//   - when TakeReport returns true, the caller has the report's details read once (through
+//     the feed thread) and passes the filled report to TakeDetails, with the report's
+//     intensity map (its region of interest) when it has one;
+//   - the caller answers ShowRequested, CopyMapRequested and RaiseRequested, which name a
+//     report by its "json" file name.
+class TAlerter : public QObject {
+    Q_OBJECT
+public:
+    explicit TAlerter(TNotifySettings Settings, TAlertOutlets Outlets = {}, QObject* Parent = nullptr);
+    ~TAlerter() override;
+
+    // A report as it is listed. True when its details are wanted: an area rule needs them,
+    // or the report alerted and its notification lacks the map.
+    bool TakeReport(const TJmaRec& Rec, bool Backlog);
+
+    // The report again, its details filled; Map: its intensity map, null when there is none.
+    void TakeDetails(const TJmaRec& Rec, const QImage& Map);
+
+    // While paused, new reports alert no one (the rules do not even see them).
+    void SetPaused(bool Paused) { FPaused = Paused; }
+    bool Paused() const { return FPaused; }
+
+    const TNotifySettings& Settings() const { return FRules.Settings(); }
+
+signals:
+    // "表示": show the report and bring the window forward.
+    void ShowRequested(const QString& Json);
+    // "地図をコピー": copy the report's map as the window's best-fit copy does.
+    void CopyMapRequested(const QString& Json);
+    // An alert at or above the "Raise" intensity.
+    void RaiseRequested(const QString& Json);
+
+private:
+    // What the notification of one earthquake shows: what its reports said so far.
+    struct TEventView {
+        TJmaRec Merged;
+        QString LatestJson;
+        QImage Map;
+    };
+
+    void Merge(TEventView& View, const TJmaRec& Rec) const;
+    void Apply(const TAlertStep& Step, const QString& Key, const TJmaRec& Rec);
+    TNotification Content(const TEventView& View, bool Critical) const;
+    void OnAction(const QString& Key, const QString& Action);
+
+    TAlertRules FRules;
+    TNotifier FNotifier;
+    TAlertSound FSound;
+    std::unique_ptr<TCommandHook> FHook;
+    QHash<QString, TEventView> FViews;
+    bool FPaused = false;
+};
+
+// The summary line of an alert: the maximum intensity and the epicentre ("震度5強 能登半島沖"),
+// or the report's title while no epicentre is known.
+QString AlertSummary(const TJmaRec& Merged);
+
+// The body: time, magnitude and maximum intensity, position and depth, as the window's
+// summary grid writes them, one per line.
+QString AlertBody(const TJmaRec& Merged);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "alert/notifysettings.h"
+#include "feed/jmarec.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+// What one report does, as the rules decide it.
+struct TAlertStep {
+    bool Notify = false;  // show the earthquake's notification, or update it
+    bool Sound = false;  // a new alert, or the maximum intensity rose: sound, run the command
+    bool Critical = false;  // the earthquake's maximum intensity is 5- (5弱) or more
+    bool Raise = false;  // bring the window forward
+    bool NeedsDetails = false;  // an area rule decides: pass the report again once its details are filled
+};
+
+// Decides, report by report, which ones alert and how. One earthquake (one "eid") alerts
+// once; each later report of it updates that alert, and only a rise of its maximum
+// intensity sounds again. No widgets, no clock, no bus: the same reports always give the
+// same steps.
+class TAlertRules {
+public:
+    explicit TAlertRules(TNotifySettings Settings);
+
+    // A report as it is listed. Backlog: it came with the first list read, before anyone
+    // was watching, and never alerts.
+    TAlertStep TakeReport(const TJmaRec& Rec, bool Backlog);
+
+    // The same report once its details (Intensity) are filled. A report that TakeReport
+    // asked details for is decided here by the area rules; for a report of an earthquake
+    // that alerted already, the step says to update the notification (the map is at hand).
+    TAlertStep TakeDetails(const TJmaRec& Rec);
+
+    // The identity of the earthquake a report belongs to: its "eid", or the report's own
+    // file name when the feed gave none.
+    static QString EventKey(const TJmaRec& Rec);
+
+    // The highest intensity rank any report of the earthquake gave; 0 when none.
+    int EventMaxRank(const QString& Key) const;
+
+    const TNotifySettings& Settings() const { return FSettings; }
+
+private:
+    struct TEvent {
+        bool Alerted = false;
+        int MaxRank = 0;
+        int SoundedRank = 0;
+    };
+
+    TAlertStep Decide(TEvent& Event, bool Reached) const;
+    bool AreaRuleReached(const QString& Intensity) const;
+
+    TNotifySettings FSettings;
+    QHash<QString, TEvent> FEvents;
+    QSet<QString> FAwaitingDetails;  // Json of reports whose area rules wait for the details
+};

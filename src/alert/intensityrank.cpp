@@ -1,0 +1,56 @@
+#include "alert/intensityrank.h"
+
+#include <array>
+
+namespace {
+
+const std::array<QString, IntensityRankCount> FeedTexts = {
+    QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"), QStringLiteral("5-"),
+    QStringLiteral("5+"), QStringLiteral("6-"), QStringLiteral("6+"), QStringLiteral("7"),
+};
+
+const std::array<QString, IntensityRankCount> DisplayTexts = {
+    QStringLiteral("1"),   QStringLiteral("2"),   QStringLiteral("3"),   QStringLiteral("4"), QStringLiteral("5弱"),
+    QStringLiteral("5強"), QStringLiteral("6弱"), QStringLiteral("6強"), QStringLiteral("7"),
+};
+
+int RankIn(const std::array<QString, IntensityRankCount>& Texts, const QString& Text)
+{
+    for (std::size_t i = 0; i < Texts.size(); ++i) {
+        if (Texts[i] == Text)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int IntensityRank(const QString& FeedText)
+{
+    return RankIn(FeedTexts, FeedText);
+}
+
+int IntensityRankFromSetting(const QString& Text)
+{
+    QString text = Text.trimmed();
+    if (text.startsWith(QStringLiteral("震度")))
+        text = text.mid(2);
+    // Full-width digits, as Japanese input methods often type them.
+    for (QChar& c : text) {
+        if (c >= u'０' && c <= u'９')
+            c = QChar(u'0' + (c.unicode() - u'０'));
+    }
+    if (const int rank = RankIn(FeedTexts, text))
+        return rank;
+    return RankIn(DisplayTexts, text);
+}
+
+QString IntensityFeedText(int Rank)
+{
+    return Rank >= 1 && Rank <= IntensityRankCount ? FeedTexts[Rank - 1] : QString();
+}
+
+QString IntensityDisplayText(int Rank)
+{
+    return Rank >= 1 && Rank <= IntensityRankCount ? DisplayTexts[Rank - 1] : QString();
+}

@@ -1,0 +1,194 @@
+#include "alert/alerter.h"
+
+#include "../feed/testservers.h"
+#include "fakenotifications.h"
+#include "privatebus.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+
+TJmaRec Report(const char* Json, const char* Eid, const char* Maxi)
+{
+    TJmaRec rec;
+    rec.ReportType = rtIntensityOnly;
+    rec.Title = QStringLiteral("震度速報");
+    rec.Json = QString::fromUtf8(Json);
+    rec.ID = QString::fromUtf8(Eid);
+    rec.MaxIntesity = QString::fromUtf8(Maxi);
+    rec.OccurTime = QDateTime(QDate(2024, 1, 1), QTime(16, 10), QTimeZone::utc());
+    return rec;
+}
+
+// The full report that follows an early one: epicentre, magnitude, depth.
+TJmaRec FullReport(const char* Json, const char* Eid, const char* Maxi)
+{
+    TJmaRec rec = Report(Json, Eid, Maxi);
+    rec.ReportType = rtNormal;
+    rec.Title = QStringLiteral("震源・震度情報");
+    rec.EpicenterName = QStringLiteral("能登半島沖");
+    rec.Epicenter = {137.3f, 37.5f};
+    rec.Depth = QStringLiteral("10km");
+    rec.Magnitude = 7.6f;
+    return rec;
+}
+
+class AlerterTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FFolder.isValid());
+        StartFreshLog(FFolder.path());
+        ASSERT_TRUE(FBus.IsUp());
+        ASSERT_TRUE(FServer.Serve(FBus.Connect(QStringLiteral("server"))));
+    }
+    // Sound off unless asked; asked, it goes to a driver that is not there.
+    std::unique_ptr<TAlerter> MakeAlerter(bool Sound = false)
+    {
+        TNotifySettings settings;
+        settings.Sound = Sound;
+        TAlertOutlets outlets;
+        outlets.Bus = FBus.Connect(QStringLiteral("client"));
+        outlets.SoundDriver = QStringLiteral("no-such-driver");
+        return std::make_unique<TAlerter>(settings, outlets);
+    }
+    bool WaitCalls(std::size_t Count)
+    {
+        return QTest::qWaitFor([&] { return FServer.Calls().size() >= Count; }, 5000);
+    }
+
+    QTemporaryDir FFolder;
+    TPrivateBus FBus;
+    TFakeNotifications FServer;
+};
+
+TEST_F(AlerterTest, TheBacklogIsSilent)
+{
+    auto alerter = MakeAlerter();
+    EXPECT_FALSE(alerter->TakeReport(Report("old.json", "old", "7"), true));
+    EXPECT_TRUE(alerter->TakeReport(Report("new.json", "new", "3"), false));
+    ASSERT_TRUE(WaitCalls(1));
+    QTest::qWait(200);
+    ASSERT_EQ(FServer.Calls().size(), 1u);
+    EXPECT_EQ(FServer.Calls()[0].Summary, QStringLiteral("震度3 震度速報"));
+}
+
+TEST_F(AlerterTest, ANewStrongQuakeGivesOneCriticalNotificationAndLaterReportsReplaceIt)
+{
+    auto alerter = MakeAlerter();
+    QSignalSpy raised(alerter.get(), &TAlerter::RaiseRequested);
+    EXPECT_TRUE(alerter->TakeReport(Report("a1.json", "a", "5+"), false));
+    ASSERT_TRUE(WaitCalls(1));
+    const auto first = FServer.Calls()[0];
+    EXPECT_EQ(first.Summary, QStringLiteral("震度5強 震度速報"));
+    EXPECT_EQ(first.Hints.value(QStringLiteral("urgency")).toInt(), 2);
+    EXPECT_EQ(first.Actions, (QStringList{QStringLiteral("default"), QStringLiteral("表示"), QStringLiteral("copy-map"),
+                                          QStringLiteral("地図をコピー")}));
+    EXPECT_EQ(raised.size(), 1);
+
+    // The full report adds the epicentre and the magnitude, the details the map. Updates
+    // given while the server has not answered yet may be folded into one call.
+    const TJmaRec full = FullReport("a2.json", "a", "5+");
+    EXPECT_TRUE(alerter->TakeReport(full, false));
+    QImage map(200, 100, QImage::Format_ARGB32);
+    map.fill(0xFF00FF00);
+    alerter->TakeDetails(full, map);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !HintImage(FServer.Calls().back().Hints).isNull(); }, 5000));
+    const auto& calls = FServer.Calls();
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].ReplacesId, first.Id);
+        EXPECT_EQ(calls[i].Summary, QStringLiteral("震度5強 能登半島沖"));
+        EXPECT_TRUE(calls[i].Body.contains(QStringLiteral("M7.6")));
+    }
+    EXPECT_EQ(HintImage(calls.back().Hints).size(), QSize(200, 100));
+    EXPECT_EQ(raised.size(), 1);  // no rise, no second raise
+
+    // Another earthquake gets a notification of its own.
+    const std::size_t before = FServer.Calls().size();
+    alerter->TakeReport(Report("b1.json", "b", "3"), false);
+    ASSERT_TRUE(WaitCalls(before + 1));
+    EXPECT_EQ(FServer.Calls().back().ReplacesId, 0u);
+    EXPECT_EQ(FServer.Calls().back().Hints.value(QStringLiteral("urgency")).toInt(), 1);
+}
+
+TEST_F(AlerterTest, ActionsNameTheLatestReportOfTheirEarthquake)
+{
+    auto alerter = MakeAlerter();
+    QSignalSpy shown(alerter.get(), &TAlerter::ShowRequested);
+    QSignalSpy copied(alerter.get(), &TAlerter::CopyMapRequested);
+    alerter->TakeReport(Report("a1.json", "a", "4"), false);
+    alerter->TakeReport(FullReport("a2.json", "a", "4"), false);
+    alerter->TakeReport(Report("b1.json", "b", "4"), false);
+    // a2 waits for the answer to a1, so the server sees a1, b1, a2.
+    ASSERT_TRUE(WaitCalls(3));
+    ASSERT_EQ(FServer.Calls()[2].ReplacesId, FServer.Calls()[0].Id);
+    QTest::qWait(200);
+    FServer.Invoke(FServer.Calls()[0].Id, QStringLiteral("default"));
+    FServer.Invoke(FServer.Calls()[1].Id, QStringLiteral("copy-map"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1 && copied.size() == 1; }, 5000));
+    EXPECT_EQ(shown[0][0].toString(), QStringLiteral("a2.json"));
+    EXPECT_EQ(copied[0][0].toString(), QStringLiteral("b1.json"));
+}
+
+// The server plays no second sound where the program sounds itself or wants silence; where
+// the program cannot play, it leaves the sound to the server, and says so once.
+TEST_F(AlerterTest, TheSuppressSoundHintFollowsTheProgramsOwnSound)
+{
+    auto alerter = MakeAlerter(true);
+    alerter->TakeReport(Report("a1.json", "a", "4"), false);
+    alerter->TakeReport(Report("b1.json", "b", "4"), false);
+    alerter->TakeReport(Report("b2.json", "b", "4"), false);  // no rise: silent update
+    ASSERT_TRUE(WaitCalls(3));
+    EXPECT_FALSE(FServer.Calls()[0].Hints.contains(QStringLiteral("suppress-sound")));
+    EXPECT_FALSE(FServer.Calls()[1].Hints.contains(QStringLiteral("suppress-sound")));
+    EXPECT_TRUE(FServer.Calls()[2].Hints.value(QStringLiteral("suppress-sound")).toBool());
+    const QStringList log = LogEntries();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("TAlertSound.Play-"))) << log[0].toStdString();
+
+    auto silent = MakeAlerter(false);
+    silent->TakeReport(Report("c1.json", "c", "4"), false);
+    ASSERT_TRUE(WaitCalls(4));
+    EXPECT_TRUE(FServer.Calls()[3].Hints.value(QStringLiteral("suppress-sound")).toBool());
+}
+
+TEST_F(AlerterTest, PausedAlertsNoOne)
+{
+    auto alerter = MakeAlerter();
+    alerter->SetPaused(true);
+    EXPECT_FALSE(alerter->TakeReport(Report("a1.json", "a", "7"), false));
+    alerter->SetPaused(false);
+    alerter->TakeReport(Report("b1.json", "b", "3"), false);
+    ASSERT_TRUE(WaitCalls(1));
+    QTest::qWait(200);
+    ASSERT_EQ(FServer.Calls().size(), 1u);
+    EXPECT_EQ(FServer.Calls()[0].Summary, QStringLiteral("震度3 震度速報"));
+}
+
+TEST_F(AlerterTest, WithoutANotificationServiceOneLineAndItGoesOn)
+{
+    TPrivateBus empty;
+    ASSERT_TRUE(empty.IsUp());
+    TAlertOutlets outlets;
+    outlets.Bus = empty.Connect(QStringLiteral("lonely"));
+    TNotifySettings settings;
+    settings.Sound = false;
+    TAlerter alerter(settings, outlets);
+    QSignalSpy raised(&alerter, &TAlerter::RaiseRequested);
+    EXPECT_TRUE(alerter.TakeReport(Report("a1.json", "a", "6-"), false));
+    EXPECT_TRUE(alerter.TakeReport(Report("b1.json", "b", "6-"), false));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !LogEntries().isEmpty(); }, 5000));
+    QTest::qWait(200);
+    const QStringList log = LogEntries();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QStringLiteral("TNotifier.Notify-")));
+    EXPECT_EQ(raised.size(), 2);  // the window is still raised
+}
+
+}  // namespace
