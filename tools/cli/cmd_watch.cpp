@@ -1,14 +1,23 @@
 #include "commands.h"
+#include "reportmap.h"
 
+#include "alert/alerter.h"
+#include "app/inistore.h"
+#include "app/settings.h"
 #include "feed/jmaaccess.h"
 #include "feed/recordjson.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +34,8 @@ extern "C" void RequestStop(int)
 struct TWatchOptions {
     int Interval = 180;
     bool Details = false;
+    bool Notify = false;
+    QString IniPath;
     TFeedEndpoint Endpoint;
 };
 
@@ -36,6 +47,10 @@ std::optional<TWatchOptions> ParseOptions(const QStringList& Args)
         const bool hasValue = i + 1 < Args.size();
         if (arg == QLatin1String("--details")) {
             options.Details = true;
+        } else if (arg == QLatin1String("--notify")) {
+            options.Notify = true;
+        } else if (arg == QLatin1String("--ini") && hasValue) {
+            options.IniPath = Args[++i];
         } else if (arg == QLatin1String("--interval") && hasValue) {
             bool ok = false;
             options.Interval = Args[++i].toInt(&ok);
@@ -49,7 +64,37 @@ std::optional<TWatchOptions> ParseOptions(const QStringList& Args)
             return std::nullopt;
         }
     }
+    if (!options.IniPath.isEmpty() && !options.Notify)
+        return std::nullopt;
     return options;
+}
+
+// The alert and map colour settings of a settings file, read as the viewer reads them; the
+// defaults without one.
+struct TWatchSettings {
+    TNotifySettings Notify;
+    TDrawMapRec MapColors;
+};
+
+std::optional<TWatchSettings> ReadSettings(const QString& IniPath)
+{
+    if (IniPath.isEmpty())
+        return TWatchSettings{};
+    if (!QFileInfo(IniPath).isFile()) {
+        PrintError(IniPath + QStringLiteral(": no such settings file"));
+        return std::nullopt;
+    }
+    IniStore store(IniPath);
+    try {
+        store.Load();
+    } catch (const std::exception& e) {
+        PrintError(IniPath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+    TSettingPairs pairs;
+    for (const QString& key : store.Keys(NotifySection))
+        pairs.emplace_back(key, store.ReadString(NotifySection, key, QString()));
+    return TWatchSettings{ReadNotifySettings(pairs), LoadSettings(store).MapColors};
 }
 
 void PrintLine(const nlohmann::ordered_json& Line)
@@ -59,12 +104,23 @@ void PrintLine(const nlohmann::ordered_json& Line)
 }
 
 // The window's side of the feed without a window: takes new reports as the window's timer
-// does, keeps their records, and asks for their details when told to.
+// does, keeps their records, asks for their details when told to or when an alert wants
+// them, and hands the reports to the alerts.
 class TWatcher {
 public:
-    explicit TWatcher(bool Details)
+    TWatcher(bool Details, const std::optional<TWatchSettings>& Alerts)
         : FDetails(Details)
     {
+        if (!Alerts)
+            return;
+        FAlerter = std::make_unique<TAlerter>(Alerts->Notify);
+        FMap = std::make_unique<TReportMap>(Alerts->MapColors);
+        // No window to show: of the two actions, the copy of the map still serves.
+        QObject::connect(FAlerter.get(), &TAlerter::CopyMapRequested, FAlerter.get(), [this](const QString& Json) {
+            const QImage map = FMaps.value(Json);
+            if (!map.isNull())
+                QGuiApplication::clipboard()->setImage(map);
+        });
     }
     ~TWatcher()
     {
@@ -77,11 +133,17 @@ public:
             std::unique_ptr<TEqHistRec> owned(envelope);
             PrintLine(RecordToJson(*owned->JmaRec));
             FRecords.push_back(std::move(owned->JmaRec));
-            if (FDetails && !FRecords.back()->Json.isEmpty())
-                PushRec(&DetailRequestList, FRecords.back().get());
+            TJmaRec* rec = FRecords.back().get();
+            const bool alertWants = FAlerter && FAlerter->TakeReport(*rec, owned->Backlog);
+            if ((FDetails || alertWants) && !rec->Json.isEmpty())
+                PushRec(&DetailRequestList, rec);
         }
-        while (auto* rec = PopRec(&DetailResultList))
-            PrintLine(DetailsToJson(*rec));
+        while (auto* rec = PopRec(&DetailResultList)) {
+            if (FDetails)
+                PrintLine(DetailsToJson(*rec));
+            if (FAlerter)
+                TakeDetails(*rec);
+        }
     }
 
     TEqHistList EqHistList;
@@ -89,23 +151,41 @@ public:
     TDetailList DetailResultList;
 
 private:
+    void TakeDetails(const TJmaRec& Rec)
+    {
+        const QImage map = Rec.ReportType == rtOthers ? QImage() : FMap->RegionOfInterest(Rec);
+        if (!map.isNull())
+            FMaps.insert(Rec.Json, map);
+        FAlerter->TakeDetails(Rec, map);
+    }
+
     bool FDetails;
     std::vector<std::unique_ptr<TJmaRec>> FRecords;
+    std::unique_ptr<TAlerter> FAlerter;
+    std::unique_ptr<TReportMap> FMap;
+    QHash<QString, QImage> FMaps;
 };
 
 int Watch(const QStringList& Args)
 {
     const auto options = ParseOptions(Args);
     if (!options) {
-        PrintError(QStringLiteral("usage: watch [--interval SECONDS (1 to 300)] [--details] [--endpoint URL] [--ca-file FILE]"));
+        PrintError(QStringLiteral("usage: watch [--interval SECONDS (1 to 300)] [--details] [--notify [--ini FILE]] "
+                                  "[--endpoint URL] [--ca-file FILE]"));
         return 2;
+    }
+    std::optional<TWatchSettings> alerts;
+    if (options->Notify) {
+        alerts = ReadSettings(options->IniPath);
+        if (!alerts)
+            return 2;
     }
     AccessInterval = options->Interval;
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
 
     QObject context;
-    TWatcher watcher(options->Details);
+    TWatcher watcher(options->Details, alerts);
     auto feed = std::make_unique<TJMAAccess>(
         options->Endpoint, &watcher.EqHistList, &watcher.DetailRequestList, &watcher.DetailResultList,
         [](bool) {}, [&context](std::function<void()> Fn) { QMetaObject::invokeMethod(&context, std::move(Fn), Qt::QueuedConnection); });
@@ -125,6 +205,6 @@ int Watch(const QStringList& Args)
 }
 
 [[maybe_unused]] const bool registered = RegisterCommand(
-    "watch", "watch [--interval SECONDS] [--details] [--endpoint URL] [--ca-file FILE]", Watch);
+    "watch", "watch [--interval SECONDS] [--details] [--notify [--ini FILE]] [--endpoint URL] [--ca-file FILE]", Watch);
 
 }  // namespace
