@@ -127,8 +127,8 @@ void TJMAAccess::GetEqList(const QString& URL)
 // FJsonList holds the new reports newest first; the window gets them oldest first.
 void TJMAAccess::HandOnNewReports()
 {
-    // Not the first poll but the first list read: a failed first poll must not turn the
-    // whole list into news at the next one.
+    // Not the first poll but the first list that gave reports: a failed first poll must
+    // not turn the whole list into news at the next one.
     const bool backlog = FTaken.isEmpty();
     for (auto it = FJsonList.rbegin(); it != FJsonList.rend(); ++it) {
         if (it + 1 == FJsonList.rend())

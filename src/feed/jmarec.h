@@ -78,8 +78,8 @@ struct TEqHistRec {
     std::unique_ptr<QByteArray> MapStream;
     QString DetailsText;
     std::unique_ptr<TJmaRec> JmaRec;
-    // The report came with the first list the thread read: it was published before the
-    // program started, so it alerts no one.
+    // The report came with the first list that gave the thread any reports: it was
+    // published before the program started, so it alerts no one.
     bool Backlog = false;
 };
 
