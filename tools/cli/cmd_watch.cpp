@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <csignal>
@@ -134,14 +135,15 @@ public:
             PrintLine(RecordToJson(*owned->JmaRec));
             FRecords.push_back(std::move(owned->JmaRec));
             TJmaRec* rec = FRecords.back().get();
-            const bool alertWants = FAlerter && FAlerter->TakeReport(*rec, owned->Backlog);
-            if ((FDetails || alertWants) && !rec->Json.isEmpty())
+            if (FAlerter && FAlerter->TakeReport(*rec, owned->Backlog))
+                FAlertDetails.insert(rec);
+            if ((FDetails || FAlertDetails.contains(rec)) && !rec->Json.isEmpty())
                 PushRec(&DetailRequestList, rec);
         }
         while (auto* rec = PopRec(&DetailResultList)) {
             if (FDetails)
                 PrintLine(DetailsToJson(*rec));
-            if (FAlerter)
+            if (FAlertDetails.remove(rec))
                 TakeDetails(*rec);
         }
     }
@@ -163,7 +165,8 @@ private:
     std::vector<std::unique_ptr<TJmaRec>> FRecords;
     std::unique_ptr<TAlerter> FAlerter;
     std::unique_ptr<TReportMap> FMap;
-    QHash<QString, QImage> FMaps;
+    QSet<const TJmaRec*> FAlertDetails;  // reports whose details the alerts wait for
+    QHash<QString, QImage> FMaps;  // the maps of those reports, for the copy action
 };
 
 int Watch(const QStringList& Args)
