@@ -9,7 +9,7 @@
 TAlerter::TAlerter(TNotifySettings Settings, TAlertOutlets Outlets, QObject* Parent)
     : QObject(Parent)
     , FRules(std::move(Settings))
-    , FNotifier(Outlets.Bus)
+    , FNotifier(Outlets.Bus, Outlets.AppId)
     , FSound(Outlets.SoundDriver)
 {
     if (!FRules.Settings().Command.isEmpty())

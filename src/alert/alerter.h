@@ -16,9 +16,10 @@
 #include <chrono>
 #include <memory>
 
-// Where the alerts go; the program keeps the defaults, tests point them at a private bus,
-// a sound driver and a shorter command limit.
+// Where the alerts go; the program keeps the defaults but for AppId, tests point them at a
+// private bus, a sound driver and a shorter command limit.
 struct TAlertOutlets {
+    QString AppId;  // the program's desktop entry and icon name (the app id)
     QDBusConnection Bus = QDBusConnection::sessionBus();
     QString SoundDriver;
     std::chrono::milliseconds CommandLimit = TCommandHook::DefaultLimit;

@@ -15,8 +15,6 @@ const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = QStringLiteral("org.freedesktop.Notifications");
 const QString AppName = QStringLiteral("Tavrel");
-// The name of the program's desktop entry and icon.
-const QString DesktopEntry = QStringLiteral("tavrel");
 // Servers show images small; a smaller picture keeps the message on the bus small too.
 constexpr int ImageSide = 360;
 
@@ -45,9 +43,10 @@ const QDBusArgument& operator>>(const QDBusArgument& Argument, TImageData&)
 
 Q_DECLARE_METATYPE(TImageData)
 
-TNotifier::TNotifier(QDBusConnection Bus, QObject* Parent)
+TNotifier::TNotifier(QDBusConnection Bus, QString AppId, QObject* Parent)
     : QObject(Parent)
     , FBus(std::move(Bus))
+    , FAppId(std::move(AppId))
 {
     qDBusRegisterMetaType<TImageData>();
     if (!FBus.isConnected())
@@ -78,7 +77,7 @@ void TNotifier::Send(const QString& Key, const TNotification& Content)
     TShown& shown = FShown[Key];
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(Content.Critical ? 2 : 1)));
-    hints.insert(QStringLiteral("desktop-entry"), DesktopEntry);
+    hints.insert(QStringLiteral("desktop-entry"), FAppId);
     if (Content.SuppressSound)
         hints.insert(QStringLiteral("suppress-sound"), true);
     if (!Content.Image.isNull()) {
@@ -90,7 +89,7 @@ void TNotifier::Send(const QString& Key, const TNotification& Content)
     }
     const QStringList actions = {ShowActionKey, QStringLiteral("表示"), CopyMapActionKey, QStringLiteral("地図をコピー")};
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
-    call << AppName << shown.Id << DesktopEntry << Content.Summary << Content.Body << actions << hints << -1;
+    call << AppName << shown.Id << FAppId << Content.Summary << Content.Body << actions << hints << -1;
     shown.Pending = true;
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

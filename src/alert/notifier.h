@@ -30,7 +30,8 @@ inline const QString CopyMapActionKey = QStringLiteral("copy-map");
 class TNotifier : public QObject {
     Q_OBJECT
 public:
-    explicit TNotifier(QDBusConnection Bus = QDBusConnection::sessionBus(), QObject* Parent = nullptr);
+    // AppId: the program's name on the desktop, which names its desktop entry and its icon.
+    TNotifier(QDBusConnection Bus, QString AppId, QObject* Parent = nullptr);
 
     // Shows the notification of Key, or replaces the one it has.
     void Notify(const QString& Key, const TNotification& Content);
@@ -54,6 +55,7 @@ private:
     void LogOnce(const QString& Reason);
 
     QDBusConnection FBus;
+    QString FAppId;
     QHash<QString, TShown> FShown;
     bool FLogged = false;
 };

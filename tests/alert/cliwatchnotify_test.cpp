@@ -93,6 +93,8 @@ TEST_F(CliWatchNotifyTest, ANewStrongQuakeAlertsOnceTheBacklogNever)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calls.empty() && !HintImage(calls.back().Hints).isNull(); }, 20000))
         << FProcess.readAllStandardError().toStdString();
     EXPECT_EQ(calls[0].Summary, QStringLiteral("震度5強 熊本県熊本地方"));
+    EXPECT_EQ(calls[0].AppIcon, QStringLiteral(TAVREL_APP_ID));
+    EXPECT_EQ(calls[0].Hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral(TAVREL_APP_ID));
     EXPECT_EQ(calls[0].Hints.value(QStringLiteral("urgency")).toInt(), 2);
     EXPECT_TRUE(calls[0].Hints.value(QStringLiteral("suppress-sound")).toBool());
     for (std::size_t i = 1; i < calls.size(); ++i)

@@ -43,7 +43,7 @@ TNotification Content(const char* Summary, bool Critical = false)
 TEST_F(NotifierTest, ANotificationCarriesNameIconHintsActionsAndTheImage)
 {
     StartServer();
-    TNotifier notifier(FBus.Connect(QStringLiteral("client")));
+    TNotifier notifier(FBus.Connect(QStringLiteral("client")), QStringLiteral("org.example.Tavrel"));
     TNotification content = Content("震度5強 能登半島沖", true);
     content.Image = QImage(720, 360, QImage::Format_ARGB32);
     content.Image.fill(0xFF2040C0);
@@ -53,13 +53,13 @@ TEST_F(NotifierTest, ANotificationCarriesNameIconHintsActionsAndTheImage)
     const auto& call = FServer.Calls()[0];
     EXPECT_EQ(call.AppName, QStringLiteral("Tavrel"));
     EXPECT_EQ(call.ReplacesId, 0u);
-    EXPECT_EQ(call.AppIcon, QStringLiteral("tavrel"));
+    EXPECT_EQ(call.AppIcon, QStringLiteral("org.example.Tavrel"));
     EXPECT_EQ(call.Summary, content.Summary);
     EXPECT_EQ(call.Body, content.Body);
     EXPECT_EQ(call.Actions, (QStringList{QStringLiteral("default"), QStringLiteral("表示"), QStringLiteral("copy-map"),
                                          QStringLiteral("地図をコピー")}));
     EXPECT_EQ(call.Hints.value(QStringLiteral("urgency")).toInt(), 2);
-    EXPECT_EQ(call.Hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tavrel"));
+    EXPECT_EQ(call.Hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.example.Tavrel"));
     EXPECT_TRUE(call.Hints.value(QStringLiteral("suppress-sound")).toBool());
     const QImage image = HintImage(call.Hints);
     ASSERT_FALSE(image.isNull());
@@ -80,7 +80,7 @@ TEST_F(NotifierTest, ANotificationCarriesNameIconHintsActionsAndTheImage)
 TEST_F(NotifierTest, AKeyKeepsOneNotificationEvenWhenUpdatesComeQuickly)
 {
     StartServer();
-    TNotifier notifier(FBus.Connect(QStringLiteral("client")));
+    TNotifier notifier(FBus.Connect(QStringLiteral("client")), QStringLiteral("org.example.Tavrel"));
     notifier.Notify(QStringLiteral("a"), Content("first"));
     notifier.Notify(QStringLiteral("a"), Content("second"));
     notifier.Notify(QStringLiteral("a"), Content("third"));
@@ -98,7 +98,7 @@ TEST_F(NotifierTest, AKeyKeepsOneNotificationEvenWhenUpdatesComeQuickly)
 TEST_F(NotifierTest, AnActionReachesTheKeyOfItsNotification)
 {
     StartServer();
-    TNotifier notifier(FBus.Connect(QStringLiteral("client")));
+    TNotifier notifier(FBus.Connect(QStringLiteral("client")), QStringLiteral("org.example.Tavrel"));
     QSignalSpy actions(&notifier, &TNotifier::ActionInvoked);
     notifier.Notify(QStringLiteral("a"), Content("a"));
     notifier.Notify(QStringLiteral("b"), Content("b"));
@@ -125,7 +125,8 @@ TEST_F(NotifierTest, WithoutAServiceOrABusOneLineAndNoStop)
         StartFreshLog(FFolder.path());
         TNotifier notifier(c.bus ? FBus.Connect(QString::fromUtf8(c.name))
                                  : QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                 QStringLiteral("nowhere")));
+                                                                 QStringLiteral("nowhere")),
+                           QStringLiteral("org.example.Tavrel"));
         notifier.Notify(QStringLiteral("a"), Content("a"));
         ASSERT_TRUE(QTest::qWaitFor([] { return !LogEntries().isEmpty(); }, 5000));
         notifier.Notify(QStringLiteral("a"), Content("again"));

@@ -2,6 +2,7 @@
 #include "reportmap.h"
 
 #include "alert/alerter.h"
+#include "app/appid.h"
 #include "app/inistore.h"
 #include "app/settings.h"
 #include "feed/jmaaccess.h"
@@ -114,7 +115,9 @@ public:
     {
         if (!Alerts)
             return;
-        FAlerter = std::make_unique<TAlerter>(Alerts->Notify);
+        TAlertOutlets outlets;
+        outlets.AppId = QString::fromLatin1(AppId);
+        FAlerter = std::make_unique<TAlerter>(Alerts->Notify, outlets);
         FMap = std::make_unique<TReportMap>(Alerts->MapColors);
         // No window to show: of the two actions, the copy of the map still serves.
         QObject::connect(FAlerter.get(), &TAlerter::CopyMapRequested, FAlerter.get(), [this](const QString& Json) {
