@@ -108,4 +108,24 @@ TEST_F(CliWatchNotifyTest, ANewStrongQuakeAlertsOnceTheBacklogNever)
     EXPECT_EQ(ReadFile(commandOut), printed[1] + '\n');
 }
 
+TEST_F(CliWatchNotifyTest, RefusesSettingsItCannotUse)
+{
+    const struct {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"--ini without --notify", {QStringLiteral("--ini"), FFolder.filePath(QStringLiteral("Tavrel.ini"))}},
+        {"no such settings file", {QStringLiteral("--notify"), QStringLiteral("--ini"), FFolder.filePath(QStringLiteral("none.ini"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        process.start(QStringLiteral(TAVREL_CLI), QStringList{QStringLiteral("watch")} + c.args);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
+    }
+    EXPECT_EQ(FListRequests.load(), 0);
+}
+
 }  // namespace
