@@ -29,7 +29,7 @@ bool TAlerter::TakeReport(const TJmaRec& Rec, bool Backlog)
     const QString key = TAlertRules::EventKey(Rec);
     Merge(FViews[key], Rec);
     Apply(step, key, Rec);
-    const bool wantsMap = step.Notify && FViews[key].Map.isNull() && Rec.ReportType != rtOthers;
+    const bool wantsMap = step.Notify && Rec.ReportType != rtOthers;
     return step.NeedsDetails || wantsMap;
 }
 
@@ -39,9 +39,16 @@ void TAlerter::TakeDetails(const TJmaRec& Rec, const QImage& Map)
     const auto view = FViews.find(key);
     if (view == FViews.end())
         return;
-    if (!Map.isNull())
+    const TAlertStep step = FRules.TakeDetails(Rec);
+    // The details of a report the user merely looks at again change nothing: only the first
+    // map of the earthquake's latest report updates its notification.
+    const bool freshMap = !Map.isNull() && Rec.Json == view->LatestJson && view->MapJson != Rec.Json;
+    if (freshMap) {
         view->Map = Map;
-    Apply(FRules.TakeDetails(Rec), key, Rec);
+        view->MapJson = Rec.Json;
+    }
+    if (freshMap || step.Sound)
+        Apply(step, key, Rec);
 }
 
 void TAlerter::Merge(TEventView& View, const TJmaRec& Rec) const

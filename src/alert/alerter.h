@@ -41,7 +41,7 @@ public:
     ~TAlerter() override;
 
     // A report as it is listed. True when its details are wanted: an area rule needs them,
-    // or the report alerted and its notification lacks the map.
+    // or the report alerted and its notification wants the report's map.
     bool TakeReport(const TJmaRec& Rec, bool Backlog);
 
     // The report again, its details filled; Map: its intensity map, null when there is none.
@@ -67,6 +67,7 @@ private:
         TJmaRec Merged;
         QString LatestJson;
         QImage Map;
+        QString MapJson;  // the report the map was drawn for
     };
 
     void Merge(TEventView& View, const TJmaRec& Rec) const;

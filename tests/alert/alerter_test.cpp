@@ -109,6 +109,13 @@ TEST_F(AlerterTest, ANewStrongQuakeGivesOneCriticalNotificationAndLaterReportsRe
     EXPECT_EQ(HintImage(calls.back().Hints).size(), QSize(200, 100));
     EXPECT_EQ(raised.size(), 1);  // no rise, no second raise
 
+    // Details shown again, or those of an earlier report of it, leave the notification be.
+    const std::size_t shown = calls.size();
+    alerter->TakeDetails(full, map);
+    alerter->TakeDetails(Report("a1.json", "a", "5+"), map);
+    QTest::qWait(200);
+    EXPECT_EQ(FServer.Calls().size(), shown);
+
     // Another earthquake gets a notification of its own.
     const std::size_t before = FServer.Calls().size();
     alerter->TakeReport(Report("b1.json", "b", "3"), false);
