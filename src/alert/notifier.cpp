@@ -51,8 +51,10 @@ TNotifier::TNotifier(QDBusConnection Bus, QString AppId, QObject* Parent)
     qDBusRegisterMetaType<TImageData>();
     if (!FBus.isConnected())
         return;
-    // QtDBus offers signal connections by signature only.
-    FBus.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
+    // Any sender: naming the service would have QtDBus ask the bus for its owner and wait for
+    // the answer. The ids tell our notifications apart. (QtDBus connects signals by
+    // signature only.)
+    FBus.connect(QString(), Path, Interface, QStringLiteral("ActionInvoked"), this,
                  SLOT(OnActionInvoked(uint,QString)));
 }
 
