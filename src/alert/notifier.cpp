@@ -56,6 +56,14 @@ TNotifier::TNotifier(QDBusConnection Bus, QString AppId, QObject* Parent)
     // signature only.)
     FBus.connect(QString(), Path, Interface, QStringLiteral("ActionInvoked"), this,
                  SLOT(OnActionInvoked(uint,QString)));
+    const QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
+    auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* Watcher) {
+        Watcher->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *Watcher;
+        if (!reply.isError())
+            FBodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+    });
 }
 
 void TNotifier::Notify(const QString& Key, const TNotification& Content)
@@ -91,7 +99,8 @@ void TNotifier::Send(const QString& Key, const TNotification& Content)
     }
     const QStringList actions = {ShowActionKey, QStringLiteral("表示"), CopyMapActionKey, QStringLiteral("地図をコピー")};
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
-    call << AppName << shown.Id << FAppId << Content.Summary << Content.Body << actions << hints << -1;
+    const QString body = FBodyMarkup ? Content.Body.toHtmlEscaped() : Content.Body;
+    call << AppName << shown.Id << FAppId << Content.Summary << body << actions << hints << -1;
     shown.Pending = true;
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

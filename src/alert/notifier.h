@@ -56,6 +56,9 @@ private:
 
     QDBusConnection FBus;
     QString FAppId;
+    // Whether the server reads markup in the body; until it said, taken that it does (most
+    // do), so that feed text is escaped rather than read as markup.
+    bool FBodyMarkup = true;
     QHash<QString, TShown> FShown;
     bool FLogged = false;
 };

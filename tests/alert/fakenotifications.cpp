@@ -10,9 +10,10 @@ const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 
 }  // namespace
 
-bool TFakeNotifications::Serve(QDBusConnection Bus)
+bool TFakeNotifications::Serve(QDBusConnection Bus, bool BodyMarkup)
 {
     FBus = Bus;
+    FBodyMarkup = BodyMarkup;
     return FBus.registerObject(Path, this, QDBusConnection::ExportAllSlots) && FBus.registerService(Service);
 }
 
@@ -33,7 +34,10 @@ uint TFakeNotifications::Notify(const QString& AppName, uint ReplacesId, const Q
 
 QStringList TFakeNotifications::GetCapabilities()
 {
-    return {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("sound")};
+    QStringList capabilities = {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("sound")};
+    if (FBodyMarkup)
+        capabilities << QStringLiteral("body-markup");
+    return capabilities;
 }
 
 QImage HintImage(const QVariantMap& Hints)

@@ -26,8 +26,8 @@ public:
         uint Id = 0;  // the id answered
     };
 
-    // Takes the service name on Bus and serves on it.
-    bool Serve(QDBusConnection Bus);
+    // Takes the service name on Bus and serves on it, with or without markup in the body.
+    bool Serve(QDBusConnection Bus, bool BodyMarkup = true);
 
     // The ActionInvoked signal, as when the user picks Action of notification Id.
     void Invoke(uint Id, const QString& Action);
@@ -43,6 +43,7 @@ private:
     QDBusConnection FBus{QString()};
     std::vector<Call> FCalls;
     uint FLastId = 0;
+    bool FBodyMarkup = true;
 };
 
 // The hint "image-data" of a call as an image; null when absent or malformed.

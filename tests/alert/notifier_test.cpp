@@ -76,6 +76,29 @@ TEST_F(NotifierTest, ANotificationCarriesNameIconHintsActionsAndTheImage)
     EXPECT_NE(normal.Id, call.Id);
 }
 
+// Feed text in the body is never read as markup.
+TEST_F(NotifierTest, TheBodyIsEscapedWhereTheServerReadsMarkup)
+{
+    const struct {
+        const char* name;
+        bool markup;
+        const char* body;
+    } cases[] = {{"markup", true, "最大 &lt;b&gt;5+ &amp; 6-"}, {"plain text", false, "最大 <b>5+ & 6-"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPrivateBus bus;
+        TFakeNotifications server;
+        ASSERT_TRUE(server.Serve(bus.Connect(QStringLiteral("server")), c.markup));
+        TNotifier notifier(bus.Connect(QStringLiteral("client")), QStringLiteral("org.example.Tavrel"));
+        QTest::qWait(200);  // the capabilities arrive
+        TNotification content = Content("a");
+        content.Body = QStringLiteral("最大 <b>5+ & 6-");
+        notifier.Notify(QStringLiteral("a"), content);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.Calls().empty(); }, 5000));
+        EXPECT_EQ(server.Calls()[0].Body, QString::fromUtf8(c.body));
+    }
+}
+
 // Updates given before the server answered wait for its id; only the latest is sent.
 TEST_F(NotifierTest, AKeyKeepsOneNotificationEvenWhenUpdatesComeQuickly)
 {
