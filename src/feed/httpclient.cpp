@@ -1,6 +1,7 @@
 #include "feed/httpclient.h"
 
 #include "core/log.h"
+#include "feed/contentcoding.h"
 
 #include <curl/curl.h>
 
@@ -23,6 +24,8 @@ constexpr const char* AcceptEncoding = "gzip,deflate";
 constexpr long MaxRedirects = 15;
 // How long one wait for network activity may last before the stop request is looked at.
 constexpr int PollSliceMs = 100;
+// A validator longer than this is not kept: it would be sent back with every request.
+constexpr qsizetype MaxValidatorSize = 512;
 
 struct TEasyDeleter {
     void operator()(CURL* Easy) const { curl_easy_cleanup(Easy); }
@@ -53,13 +56,23 @@ bool IsSocketMessage(const QString& Message)
 
 }  // namespace
 
+// The value of a header line "Name: value" when its name is Name (any letter case).
+bool HeaderValue(const QByteArray& Line, const char* Name, QByteArray& Value)
+{
+    const qsizetype colon = Line.indexOf(':');
+    if (colon < 0 || Line.left(colon).trimmed().compare(Name, Qt::CaseInsensitive) != 0)
+        return false;
+    Value = Line.mid(colon + 1).trimmed();
+    return true;
+}
+
 struct THttpClient::TImpl {
     std::unique_ptr<CURL, TEasyDeleter> Easy{curl_easy_init()};
     std::unique_ptr<CURLM, TMultiDeleter> Multi{curl_multi_init()};
     std::unique_ptr<curl_slist, TSlistDeleter> Headers;
     std::stop_token Stop;
     std::size_t MaxBodySize = 0;
-    QByteArray* Body = nullptr;
+    THttpAnswer* Answer = nullptr;
     bool TooLarge = false;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -76,11 +89,32 @@ struct THttpClient::TImpl {
         curl_easy_getinfo(impl->Easy.get(), CURLINFO_RESPONSE_CODE, &status);
         if (status >= 400)
             return length;
-        if (static_cast<std::size_t>(impl->Body->size()) + length > impl->MaxBodySize) {
+        QByteArray& body = impl->Answer->Encoded;
+        if (static_cast<std::size_t>(body.size()) + length > impl->MaxBodySize) {
             impl->TooLarge = true;
             return 0;
         }
-        impl->Body->append(Data, static_cast<qsizetype>(length));
+        body.append(Data, static_cast<qsizetype>(length));
+        return length;
+    }
+
+    // Header lines of every answer, redirects included; a status line starts a new answer.
+    static size_t ReadHeader(char* Data, size_t Size, size_t Count, void* User)
+    {
+        auto* answer = static_cast<TImpl*>(User)->Answer;
+        const size_t length = Size * Count;
+        const QByteArray line(Data, static_cast<qsizetype>(length));
+        QByteArray value;
+        if (line.startsWith("HTTP/")) {
+            answer->ContentEncoding.clear();
+            answer->Validators = {};
+        } else if (HeaderValue(line, "Content-Encoding", value)) {
+            answer->ContentEncoding = value;
+        } else if (HeaderValue(line, "ETag", value) && value.size() <= MaxValidatorSize) {
+            answer->Validators.ETag = value;
+        } else if (HeaderValue(line, "Last-Modified", value) && value.size() <= MaxValidatorSize) {
+            answer->Validators.LastModified = value;
+        }
         return length;
     }
 
@@ -106,6 +140,8 @@ void THttpClient::TImpl::Configure(const THttpSettings& Settings)
     curl_easy_setopt(easy, CURLOPT_USERAGENT, UserAgent);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, Headers.get());
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, AcceptEncoding);
+    // Bodies arrive as they travelled; DecodeBody inflates them.
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
@@ -121,6 +157,8 @@ void THttpClient::TImpl::Configure(const THttpSettings& Settings)
         curl_easy_setopt(easy, CURLOPT_CAINFO, Settings.CaFile.toLocal8Bit().constData());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, AbortOnStop);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -166,8 +204,18 @@ THttpClient::TResult THttpClient::TImpl::Classify(CURLcode Code, QString& Messag
         return TResult::Failed;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
         return TResult::Socket;
+    case CURLE_OPERATION_TIMEDOUT:
+        return TResult::TimedOut;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return reset ? TResult::Reset : TResult::Tls;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
         if (reset)
@@ -189,28 +237,59 @@ THttpClient::THttpClient(const THttpSettings& Settings, std::stop_token Stop)
 
 THttpClient::~THttpClient() = default;
 
-THttpClient::TResult THttpClient::Get(const QString& URL, QByteArray& Body, QString& Message)
+THttpClient::TResult THttpClient::Fetch(const QString& URL, const TDocumentValidators* Conditions,
+                                        THttpAnswer& Answer, QString& Message)
 {
-    Body.clear();
+    Answer = {};
     if (!FImpl->Easy || !FImpl->Multi) {
         Message = QStringLiteral("the HTTP client could not be made");
         return TResult::Failed;
     }
-    FImpl->Body = &Body;
+    CURL* easy = FImpl->Easy.get();
+    std::unique_ptr<curl_slist, TSlistDeleter> conditional;
+    if (Conditions && (!Conditions->ETag.isEmpty() || !Conditions->LastModified.isEmpty())) {
+        for (const curl_slist* h = FImpl->Headers.get(); h; h = h->next)
+            conditional.reset(curl_slist_append(conditional.release(), h->data));
+        if (!Conditions->ETag.isEmpty())
+            conditional.reset(curl_slist_append(conditional.release(), ("If-None-Match: " + Conditions->ETag).constData()));
+        if (!Conditions->LastModified.isEmpty())
+            conditional.reset(
+                curl_slist_append(conditional.release(), ("If-Modified-Since: " + Conditions->LastModified).constData()));
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, conditional ? conditional.get() : FImpl->Headers.get());
+    FImpl->Answer = &Answer;
     FImpl->TooLarge = false;
     FImpl->ErrorBuffer[0] = '\0';
-    curl_easy_setopt(FImpl->Easy.get(), CURLOPT_URL, URL.toUtf8().constData());
+    curl_easy_setopt(easy, CURLOPT_URL, URL.toUtf8().constData());
     const CURLcode code = FImpl->Run();
-    FImpl->Body = nullptr;
+    FImpl->Answer = nullptr;
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, FImpl->Headers.get());
     if (code != CURLE_OK) {
-        Body.clear();
+        Answer = {};
         return FImpl->Classify(code, Message);
     }
-    long status = 0;
-    curl_easy_getinfo(FImpl->Easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 400)
-        Body.clear();
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &Answer.Status);
+    if (Answer.Status >= 400)
+        Answer.Encoded.clear();
     return TResult::Done;
+}
+
+THttpClient::TResult THttpClient::Decode(const THttpAnswer& Answer, QByteArray& Body, QString& Message) const
+{
+    if (Answer.Status >= 400 || Answer.Encoded.isEmpty()) {
+        Body.clear();
+        return TResult::Done;
+    }
+    return DecodeBody(Answer.ContentEncoding, Answer.Encoded, FImpl->MaxBodySize, Body, Message) ? TResult::Done
+                                                                                                 : TResult::Failed;
+}
+
+THttpClient::TResult THttpClient::Get(const QString& URL, QByteArray& Body, QString& Message)
+{
+    Body.clear();
+    THttpAnswer answer;
+    const TResult result = Fetch(URL, nullptr, answer, Message);
+    return result == TResult::Done ? Decode(answer, Body, Message) : result;
 }
 
 void CreateHTTP(std::unique_ptr<THttpClient>& Client, const THttpSettings& Settings, std::stop_token Stop)
@@ -219,23 +298,30 @@ void CreateHTTP(std::unique_ptr<THttpClient>& Client, const THttpSettings& Setti
     Client = std::make_unique<THttpClient>(Settings, std::move(Stop));
 }
 
+void LogFetchFailure(THttpClient::TResult Result, const QString& Message)
+{
+    switch (Result) {
+    case THttpClient::TResult::Reset:
+        WriteLog(QStringLiteral("(EqHistClass.)GetDataFromSite(10054/10053)"), Message);
+        return;
+    case THttpClient::TResult::Tls:
+    case THttpClient::TResult::Failed:
+        WriteLog(QStringLiteral("(EqHistClass.)GetDataFromSite"), Message);
+        return;
+    case THttpClient::TResult::Done:
+    case THttpClient::TResult::Socket:
+    case THttpClient::TResult::TimedOut:
+    case THttpClient::TResult::Stopped:
+        return;
+    }
+}
+
 bool GetDataFromSite(THttpClient* Client, const QString& URL, QByteArray* Stream)
 {
     if (!Client || URL.isEmpty() || !Stream)
         return false;
     QString message;
-    switch (Client->Get(URL, *Stream, message)) {
-    case THttpClient::TResult::Done:
-        return true;
-    case THttpClient::TResult::Reset:
-        WriteLog(QStringLiteral("(EqHistClass.)GetDataFromSite(10054/10053)"), message);
-        return false;
-    case THttpClient::TResult::Socket:
-    case THttpClient::TResult::Stopped:
-        return false;
-    case THttpClient::TResult::Failed:
-        WriteLog(QStringLiteral("(EqHistClass.)GetDataFromSite"), message);
-        return false;
-    }
-    return false;
+    const THttpClient::TResult result = Client->Get(URL, *Stream, message);
+    LogFetchFailure(result, message);
+    return result == THttpClient::TResult::Done;
 }

@@ -14,7 +14,23 @@ struct THttpSettings {
     // A transfer that receives nothing for this long fails (whole seconds, at least one).
     std::chrono::milliseconds ReadTimeout{16000};
     QString CaFile;  // PEM bundle of trusted authorities; empty: the system's trusted store
-    std::size_t MaxBodySize = std::size_t{32} << 20;  // after inflation
+    std::size_t MaxBodySize = std::size_t{32} << 20;  // on the wire, and again after inflation
+};
+
+// What a server said of the version of a document it sent. Sent back as If-None-Match and
+// If-Modified-Since, it lets the server answer 304 without a body when nothing changed.
+struct TDocumentValidators {
+    QByteArray ETag;
+    QByteArray LastModified;
+    bool operator==(const TDocumentValidators&) const = default;
+};
+
+// One answer as it came off the wire, before inflating.
+struct THttpAnswer {
+    long Status = 0;
+    QByteArray ContentEncoding;
+    QByteArray Encoded;  // the body as it travelled; empty for an error status (400 and up)
+    TDocumentValidators Validators;
 };
 
 // One libcurl easy handle with the feed's request settings: the agency's request headers,
@@ -31,12 +47,19 @@ public:
     enum class TResult {
         Done,      // the request completed; an HTTP error status leaves the body empty
         Reset,     // the peer reset or aborted the connection
-        Socket,    // refused, unreachable, unknown host or timed out
+        Socket,    // refused, unreachable or unknown host
+        TimedOut,  // no connection or nothing received within the time-outs
+        Tls,       // the TLS handshake failed or the certificate was not trusted
         Stopped,   // stopped on request
-        Failed,    // anything else: TLS, certificate, protocol, body too large
+        Failed,    // anything else: protocol, corrupt compressed body, body too large
     };
-    // One GET into Body (replaced); Message says why when the result is not Done.
+    // One GET; the answer's body stays as it travelled. With Conditions, their non-empty
+    // values are sent as If-None-Match and If-Modified-Since.
+    TResult Fetch(const QString& URL, const TDocumentValidators* Conditions, THttpAnswer& Answer, QString& Message);
+    // One GET into Body (replaced), inflated; Message says why when the result is not Done.
     TResult Get(const QString& URL, QByteArray& Body, QString& Message);
+    // Inflates an answer's body as Get does (Failed when that is impossible).
+    TResult Decode(const THttpAnswer& Answer, QByteArray& Body, QString& Message) const;
 
 private:
     struct TImpl;
@@ -46,9 +69,12 @@ private:
 // Replaces Client with a new client made with Settings.
 void CreateHTTP(std::unique_ptr<THttpClient>& Client, const THttpSettings& Settings, std::stop_token Stop);
 
-// One GET of URL into Stream; true when the request completed (an HTTP error status then
-// gives an empty body). A reset or aborted connection logs
+// Writes the log line that a failed request calls for: a reset or aborted connection logs
 // "(EqHistClass.)GetDataFromSite(10054/10053)"; refused connections, unknown hosts,
 // time-outs and a stop on request log nothing; any other failure logs
 // "(EqHistClass.)GetDataFromSite".
+void LogFetchFailure(THttpClient::TResult Result, const QString& Message);
+
+// One GET of URL into Stream; true when the request completed (an HTTP error status then
+// gives an empty body). Failures are logged by LogFetchFailure.
 bool GetDataFromSite(THttpClient* Client, const QString& URL, QByteArray* Stream);
