@@ -4,10 +4,39 @@
 #include "feed/valueparsers.h"
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
+#include <array>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
+
+// The list document is read on demand: only the entries newer than the last one taken are
+// converted, the rest of the document is skipped over structurally. Detail documents, which
+// are read whole and shown as a tree, keep the DOM reader.
+
+namespace ondemand = simdjson::ondemand;
 
 namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// Members of an entry that the record takes, in the order they are applied.
+enum TMember { mJson, mEid, mIft, mAcd, mAnm, mTtl, mAt, mRdt, mCod, mMag, mMaxi, MemberCount };
+constexpr std::array<std::string_view, MemberCount> MemberNames = {"json", "eid", "ift", "acd", "anm", "ttl",
+                                                                   "at",   "rdt", "cod", "mag", "maxi"};
+
+using TMemberTexts = std::array<std::optional<QString>, MemberCount>;
+
+// A failure of the reader that makes the whole body unreadable.
+struct TBrokenJson {};
+
+void Check(simdjson::error_code Error)
+{
+    if (Error)
+        throw TBrokenJson{};
+}
 
 TReportType TitleToReportType(const QString& Title)
 {
@@ -18,72 +47,187 @@ TReportType TitleToReportType(const QString& Title)
     return rtOthers;
 }
 
-const nlohmann::json* Member(const nlohmann::json& Entry, const char* Name)
+// A member's text as JsonText gives it for the same value: numbers, true, false and null
+// are written out by the DOM reader, so that they read exactly as they always did.
+QString ValueText(ondemand::value Value)
 {
-    const auto it = Entry.find(Name);
-    return it == Entry.end() ? nullptr : &*it;
+    ondemand::json_type type;
+    Check(Value.type().get(type));
+    switch (type) {
+    case ondemand::json_type::string: {
+        std::string_view text;
+        Check(Value.get_string().get(text));
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case ondemand::json_type::object:
+    case ondemand::json_type::array:
+        return {};
+    default: {
+        std::string_view token = Value.raw_json_token();
+        while (!token.empty() && std::strchr(" \t\r\n", token.back()))
+            token.remove_suffix(1);
+        const auto scalar = nlohmann::json::parse(token.begin(), token.end(), nullptr, false);
+        if (scalar.is_discarded())
+            throw TBrokenJson{};
+        return JsonText(scalar);
+    }
+    }
 }
 
-void WalkEntries(const nlohmann::json& List, const QSet<QString>& Taken, TJmaRecList& FJsonList)
+// The texts of the members an entry has; a member named twice counts with its last value.
+TMemberTexts ReadMembers(ondemand::object Entry)
 {
-    for (const auto& entry : List) {
-        if (!entry.is_object() || !entry.contains("json"))
-            return;
-        if (Taken.contains(JsonText(entry["json"])))
-            return;
-        FJsonList.push_back(EqListEntryToRec(entry));
-        if (static_cast<int>(FJsonList.size()) >= MaxNewReports)
-            return;
+    TMemberTexts texts;
+    for (auto field : Entry) {
+        std::string_view key;
+        Check(field.unescaped_key().get(key));
+        for (std::size_t m = 0; m < MemberCount; ++m) {
+            if (key == MemberNames[m]) {
+                ondemand::value value;
+                Check(field.value().get(value));
+                texts[m] = ValueText(value);
+                break;
+            }
+        }
     }
+    return texts;
+}
+
+std::unique_ptr<TJmaRec> MakeRec(const TMemberTexts& Texts)
+{
+    auto rec = std::make_unique<TJmaRec>();
+    rec->Json = *Texts[mJson];
+    if (Texts[mEid])
+        rec->ID = *Texts[mEid];
+    if (Texts[mIft])
+        rec->IsTraining = *Texts[mIft] == QStringLiteral("発表_K");
+    if (Texts[mAcd])
+        rec->EpicenterCode = StrToIntZero(*Texts[mAcd]);
+    if (Texts[mAnm])
+        rec->EpicenterName = *Texts[mAnm];
+    if (rec->EpicenterName.isEmpty())
+        rec->EpicenterCode = 0;
+    rec->ReportType = rtOthers;
+    if (Texts[mTtl]) {
+        rec->Title = *Texts[mTtl];
+        rec->ReportType = TitleToReportType(rec->Title);
+    }
+    if (Texts[mAt])
+        rec->OccurTime = JsonStrToDateTime(*Texts[mAt]);
+    if (Texts[mRdt])
+        rec->ReportTime = JsonStrToDateTime(*Texts[mRdt]);
+    if (Texts[mCod])
+        CodToEpicenter(*Texts[mCod], *rec);
+    if (Texts[mMag])
+        rec->Magnitude = StrToFloatZero(*Texts[mMag]);
+    if (Texts[mMaxi])
+        rec->MaxIntesity = *Texts[mMaxi];
+    return rec;
+}
+
+// Whether arrays and objects nest deeper than Limit anywhere in Text. The reader itself never
+// recurses, but a list nested that deeply is no list of reports. Strings are passed over
+// with memchr, since they are most of the document.
+bool NestedDeeperThan(std::string_view Text, int Limit)
+{
+    const char* p = Text.data();
+    const char* const end = p + Text.size();
+    int depth = 0;
+    while (p < end) {
+        switch (*p++) {
+        case '"':
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+                if (!quote)
+                    return false;
+                const char* q = quote;
+                while (q > p && q[-1] == '\\')
+                    --q;
+                p = quote + 1;
+                if ((quote - q) % 2 == 0)
+                    break;
+            }
+            break;
+        case '[':
+        case '{':
+            if (++depth > Limit)
+                return true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// Walks the entries up to the first one taken before (or without "json", or not an object),
+// then skips the rest, so that a body broken anywhere is still told apart.
+void WalkEntries(ondemand::array List, const QSet<QString>& Taken, TJmaRecList& FJsonList)
+{
+    bool walking = true;
+    for (auto element : List) {
+        ondemand::value value;
+        Check(element.get(value));
+        if (!walking)
+            continue;
+        ondemand::object entry;
+        if (value.get_object().get(entry)) {
+            walking = false;
+            continue;
+        }
+        const TMemberTexts texts = ReadMembers(entry);
+        if (!texts[mJson] || Taken.contains(*texts[mJson])) {
+            walking = false;
+            continue;
+        }
+        FJsonList.push_back(MakeRec(texts));
+        walking = static_cast<int>(FJsonList.size()) < MaxNewReports;
+    }
+}
+
+// Whether the body is one well-formed JSON value; used only for bodies that are not arrays,
+// to tell a refused value from one that is no JSON at all.
+bool IsOneJsonValue(std::string_view Text)
+{
+    return nlohmann::json::accept(Text.begin(), Text.end());
 }
 
 }  // namespace
 
-std::unique_ptr<TJmaRec> EqListEntryToRec(const nlohmann::json& Entry)
+TEqListRead ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaRecList& FJsonList)
 {
-    auto rec = std::make_unique<TJmaRec>();
-    rec->Json = JsonText(Entry.at("json"));
-    if (const auto* v = Member(Entry, "eid"))
-        rec->ID = JsonText(*v);
-    if (const auto* v = Member(Entry, "ift"))
-        rec->IsTraining = JsonText(*v) == QStringLiteral("発表_K");
-    if (const auto* v = Member(Entry, "acd"))
-        rec->EpicenterCode = StrToIntZero(JsonText(*v));
-    if (const auto* v = Member(Entry, "anm"))
-        rec->EpicenterName = JsonText(*v);
-    if (rec->EpicenterName.isEmpty())
-        rec->EpicenterCode = 0;
-    rec->ReportType = rtOthers;
-    if (const auto* v = Member(Entry, "ttl")) {
-        rec->Title = JsonText(*v);
-        rec->ReportType = TitleToReportType(rec->Title);
-    }
-    if (const auto* v = Member(Entry, "at"))
-        rec->OccurTime = JsonStrToDateTime(JsonText(*v));
-    if (const auto* v = Member(Entry, "rdt"))
-        rec->ReportTime = JsonStrToDateTime(JsonText(*v));
-    if (const auto* v = Member(Entry, "cod"))
-        CodToEpicenter(JsonText(*v), *rec);
-    if (const auto* v = Member(Entry, "mag"))
-        rec->Magnitude = StrToFloatZero(JsonText(*v));
-    if (const auto* v = Member(Entry, "maxi"))
-        rec->MaxIntesity = JsonText(*v);
-    return rec;
-}
-
-void ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaRecList& FJsonList)
-{
+    std::string_view text(Body.constData(), static_cast<std::size_t>(Body.size()));
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
     try {
-        const auto list = nlohmann::json::parse(Body.begin(), Body.end(), nullptr, false);
-        if (list.is_discarded())
-            return;
-        if (!list.is_array())
+        if (NestedDeeperThan(text, MaxListDepth))
+            throw std::runtime_error("the list document is nested too deeply");
+        thread_local ondemand::parser parser;
+        const simdjson::padded_string padded(text);
+        ondemand::document document;
+        Check(parser.iterate(padded).get(document));
+        ondemand::array list;
+        if (const auto error = document.get_array().get(list)) {
+            if (error != simdjson::INCORRECT_TYPE || !IsOneJsonValue(text))
+                return TEqListRead::NotJson;
             throw std::runtime_error("the list document is not a JSON array");
-        if (list.empty())
-            return;
-        FJsonList.clear();
-        WalkEntries(list, Taken, FJsonList);
+        }
+        TJmaRecList records;
+        WalkEntries(list, Taken, records);
+        // Anything after the array's end makes the body more than one value.
+        if (!document.current_location().error())
+            return TEqListRead::NotJson;
+        if (!records.empty())
+            FJsonList = std::move(records);
+        return TEqListRead::Read;
+    } catch (const TBrokenJson&) {
+        return TEqListRead::NotJson;
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TJMAAccess.GetEqList"), QString::fromUtf8(e.what()));
+        return TEqListRead::Refused;
     }
 }

@@ -229,26 +229,44 @@ TEST_F(EqListTest, RepeatedPollsOnTheRealListGiveOnlyNewerEntries)
         EXPECT_EQ(second[i]->Json.toStdString(), doc[i]["json"].get<std::string>());
 }
 
+// The walk stops early, but a body that is anything but one JSON array still gives nothing,
+// wherever it breaks.
 TEST_F(EqListTest, BodiesThatAreNotAListGiveNoRecords)
 {
+    const QByteArray deep = QByteArray(MaxListDepth, '[') + QByteArray(MaxListDepth, ']');
     const struct {
         const char* name;
         QByteArray body;
         bool logged;
+        TEqListRead result;
     } cases[] = {
-        {"object", QByteArrayLiteral("{\"json\": \"a.json\"}"), true},
-        {"number", QByteArrayLiteral("42"), true},
-        {"not JSON", QByteArrayLiteral("<html>503</html>"), false},
-        {"two values", QByteArrayLiteral("[] []"), false},
-        {"empty body", QByteArray(), false},
-        {"truncated", QByteArrayLiteral("[{\"json\": \"a.j"), false},
-        {"empty array", QByteArrayLiteral("[]"), false},
+        {"object", QByteArrayLiteral("{\"json\": \"a.json\"}"), true, TEqListRead::Refused},
+        {"object after a byte-order mark", QByteArrayLiteral("\xEF\xBB\xBF{}"), true, TEqListRead::Refused},
+        {"number", QByteArrayLiteral("42"), true, TEqListRead::Refused},
+        {"string", QByteArrayLiteral("\"[]\""), true, TEqListRead::Refused},
+        {"nested too deeply", "[" + deep + "]", true, TEqListRead::Refused},
+        {"nested too deeply after the entry taken", R"([{"json": "new.json"}, {"json": "taken.json"}, )" + deep + "]",
+         true, TEqListRead::Refused},
+        {"not JSON", QByteArrayLiteral("<html>503</html>"), false, TEqListRead::NotJson},
+        {"broken object", QByteArrayLiteral("{\"json\" 1}"), false, TEqListRead::NotJson},
+        {"two values", QByteArrayLiteral("[] []"), false, TEqListRead::NotJson},
+        {"empty body", QByteArray(), false, TEqListRead::NotJson},
+        {"truncated", QByteArrayLiteral("[{\"json\": \"a.j"), false, TEqListRead::NotJson},
+        {"truncated after the entry taken", R"([{"json": "new.json"}, {"json": "taken.json"}, {"json": )", false,
+         TEqListRead::NotJson},
+        {"a second value after the entry taken", R"([{"json": "new.json"}, {"json": "taken.json"}] [])", false,
+         TEqListRead::NotJson},
+        {"broken new entry", R"([{"json": "new.json", "mag": 5.}, {"json": "taken.json"}])", false,
+         TEqListRead::NotJson},
+        {"invalid UTF-8 after the entry taken", "[{\"json\": \"new.json\"}, {\"json\": \"taken.json\"}, \"\xFF\"]",
+         false, TEqListRead::NotJson},
+        {"empty array", QByteArrayLiteral("[]"), false, TEqListRead::Read},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(LogFilePath());
         TJmaRecList records;
-        ReadEqList(c.body, {}, records);
+        EXPECT_EQ(ReadEqList(c.body, {QStringLiteral("taken.json")}, records), c.result);
         EXPECT_TRUE(records.empty());
         const QString log = Log();
         EXPECT_EQ(log.count(QStringLiteral(":TJMAAccess.GetEqList-")), c.logged ? 1 : 0) << log.toStdString();
@@ -259,8 +277,28 @@ TEST_F(EqListTest, BodiesThatAreNotAListGiveNoRecords)
 TEST_F(EqListTest, ByteOrderMarkIsSkipped)
 {
     TJmaRecList records;
-    ReadEqList(QByteArrayLiteral("\xEF\xBB\xBF") + Body(List(2, 2)), {}, records);
+    EXPECT_EQ(ReadEqList(QByteArrayLiteral("\xEF\xBB\xBF") + Body(List(2, 2)), {}, records), TEqListRead::Read);
     EXPECT_EQ(records.size(), 2u);
+}
+
+// Members that are not strings read as the DOM reader writes them out, escapes are undone,
+// and a member named twice counts with its last value.
+TEST_F(EqListTest, MemberTextsReadAsTheDomWritesThem)
+{
+    const QByteArray body = R"([{"json": 1.5e1, "eid": 12, "ttl": null, "anm": true, "maxi": {"x": [1]},
+        "mag": "4", "mag": "5.5", "acd": "-7", "cod": "+35.6+139.7-10000\/"}])";
+    TJmaRecList records;
+    ASSERT_EQ(ReadEqList(body, {}, records), TEqListRead::Read);
+    ASSERT_EQ(records.size(), 1u);
+    const TJmaRec& r = *records[0];
+    EXPECT_EQ(r.Json, QStringLiteral("15.0"));
+    EXPECT_EQ(r.ID, QStringLiteral("12"));
+    EXPECT_EQ(r.Title, QStringLiteral("null"));
+    EXPECT_EQ(r.EpicenterName, QStringLiteral("true"));
+    EXPECT_TRUE(r.MaxIntesity.isEmpty());
+    EXPECT_FLOAT_EQ(r.Magnitude, 5.5f);
+    EXPECT_EQ(r.EpicenterCode, -7);
+    EXPECT_EQ(r.Depth, QStringLiteral("10km"));
 }
 
 }  // namespace
