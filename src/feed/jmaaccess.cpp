@@ -1,16 +1,53 @@
 #include "feed/jmaaccess.h"
 
 #include "core/log.h"
-#include "feed/httpclient.h"
 
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 
-std::atomic<int> AccessInterval{180};
-std::atomic<bool> ForceAccess{false};
+TPollSetting<int> AccessInterval{180};
+TPollSetting<bool> ForceAccess{false};
 
 namespace {
+
+constexpr long NotModified = 304;
+
+// What feed threads wait on between passes. A generation count rather than a flag, so that
+// a wake that comes while a thread is busy is seen when it is about to wait.
+struct TWakeSignal {
+    std::mutex Lock;
+    std::condition_variable_any Changed;
+    std::uint64_t Generation = 0;
+};
+
+TWakeSignal& WakeSignal()
+{
+    static TWakeSignal signal;
+    return signal;
+}
+
+std::uint64_t WakeGeneration()
+{
+    TWakeSignal& signal = WakeSignal();
+    std::lock_guard lock(signal.Lock);
+    return signal.Generation;
+}
+
+TFeedFailure FailureOf(THttpClient::TResult Result)
+{
+    switch (Result) {
+    case THttpClient::TResult::TimedOut:
+        return TFeedFailure::TimedOut;
+    case THttpClient::TResult::Reset:
+    case THttpClient::TResult::Socket:
+        return TFeedFailure::Connection;
+    case THttpClient::TResult::Tls:
+        return TFeedFailure::Tls;
+    default:
+        return TFeedFailure::Other;
+    }
+}
 
 // One call of the access callback on the window's thread, which the feed thread waits for.
 struct TWindowCall {
@@ -29,6 +66,16 @@ struct TWindowCall {
 };
 
 }  // namespace
+
+void WakeFeedThreads()
+{
+    TWakeSignal& signal = WakeSignal();
+    {
+        std::lock_guard lock(signal.Lock);
+        ++signal.Generation;
+    }
+    signal.Changed.notify_all();
+}
 
 TJMAAccess::TJMAAccess(TFeedEndpoint Endpoint, TEqHistList* EqHistList, TDetailList* DetailRequestList,
                        TDetailList* DetailResultList, TAccessing Accessing, TPost Post, TFeedTuning Tuning)
@@ -49,13 +96,18 @@ TJMAAccess::~TJMAAccess()
     if (FThread.joinable()) {
         FThread.request_stop();
         FThread.join();
+        if (FDetailRequestList)
+            FDetailRequestList->SetPushHook({});
     }
 }
 
 void TJMAAccess::Start()
 {
-    if (!FThread.joinable())
-        FThread = std::jthread([this](std::stop_token Stop) { Execute(std::move(Stop)); });
+    if (FThread.joinable())
+        return;
+    if (FDetailRequestList)
+        FDetailRequestList->SetPushHook(WakeFeedThreads);
+    FThread = std::jthread([this](std::stop_token Stop) { Execute(std::move(Stop)); });
 }
 
 void TJMAAccess::Execute(std::stop_token Stop)
@@ -64,12 +116,10 @@ void TJMAAccess::Execute(std::stop_token Stop)
     try {
         const THttpSettings settings{FTuning.ConnectTimeout, FTuning.ReadTimeout, FEndpoint.CaFile};
         CreateHTTP(IdHTTP, settings, Stop);
-        std::mutex pauseLock;
-        std::condition_variable_any pause;
         while (!Stop.stop_requested()) {
-            Pass();
-            std::unique_lock lock(pauseLock);
-            pause.wait_for(lock, Stop, FTuning.PassPause, [] { return false; });
+            const std::uint64_t seen = WakeGeneration();
+            const bool retry = !Pass();
+            WaitForWork(seen, retry);
         }
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TJMAAccess.Execute"), QString::fromUtf8(e.what()));
@@ -79,49 +129,126 @@ void TJMAAccess::Execute(std::stop_token Stop)
 
 bool TJMAAccess::PollDue() const
 {
-    return TheFirst || ForceAccess.load() || FTuning.Now() >= FLastAccessTime.addSecs(AccessInterval.load());
+    return TheFirst || ForceAccess.load()
+        || FTuning.Clock() >= FLastAccessTime + std::chrono::seconds(AccessInterval.load());
 }
 
 // A poll when one is due, otherwise one detail request. A failed poll keeps the schedule as
-// it was, so that the poll is due again on the next pass.
-void TJMAAccess::Pass()
+// it was, so that the poll is due again; false then.
+bool TJMAAccess::Pass()
 {
     if (PollDue()) {
         try {
             AccessNow();
             TheFirst = false;
             ForceAccess = false;
-            FLastAccessTime = FTuning.Now();
+            FLastAccessTime = FTuning.Clock();
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("TJMAAccess.Execute"), QString::fromUtf8(e.what()));
+            return false;
         }
-        return;
+        return true;
     }
     if (RecCount(FDetailRequestList) == 0)
-        return;
+        return true;
     PJmaRec rec = PopRec(FDetailRequestList);
     if (rec && GetDetails(rec))
         PushRec(FDetailResultList, rec);
+    return true;
+}
+
+// Sleeps until the next poll is due, or until a wake since the generation Seen (a detail
+// request, a changed setting) or a stop request; not at all while there is work. The wait
+// is measured on the steady clock.
+void TJMAAccess::WaitForWork(std::uint64_t Seen, bool Retry)
+{
+    auto wait = std::chrono::steady_clock::duration(FTuning.RetryPause);
+    if (!Retry) {
+        if (PollDue() || RecCount(FDetailRequestList) > 0)
+            return;
+        wait = FLastAccessTime + std::chrono::seconds(AccessInterval.load()) - FTuning.Clock();
+    }
+    TWakeSignal& signal = WakeSignal();
+    std::unique_lock lock(signal.Lock);
+    signal.Changed.wait_for(lock, FStop, wait, [&signal, Seen] { return signal.Generation != Seen; });
 }
 
 void TJMAAccess::AccessNow()
 {
     Synchronize(true);
     try {
-        GetEqList(FEndpoint.BaseUrl + QLatin1String(ListPath));
+        TListFetch fetch = GetEqList(FEndpoint.BaseUrl + QLatin1String(ListPath));
         HandOnNewReports();
+        if (fetch.NewVersion)
+            FListVersion = std::move(*fetch.NewVersion);
+        if (fetch.Failure == TFeedFailure::None)
+            FState.Succeeded(FTuning.Now());
+        else if (!FStop.stop_requested())
+            FState.Failed(FTuning.Now(), fetch.Failure, fetch.HttpStatus, fetch.Message);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TJMAAccess.AccessNow"), QString::fromUtf8(e.what()));
     }
     Synchronize(false);
 }
 
-void TJMAAccess::GetEqList(const QString& URL)
+// Asks for the list only when it changed since it was last read (If-None-Match,
+// If-Modified-Since); a 304 answer, or an answer whose body is the one read last time, is a
+// poll with nothing new, and nothing is parsed or logged.
+TJMAAccess::TListFetch TJMAAccess::GetEqList(const QString& URL)
 {
+    TListFetch fetch;
+    if (!IdHTTP || URL.isEmpty()) {
+        fetch.Failure = TFeedFailure::Other;
+        return fetch;
+    }
+    THttpAnswer answer;
+    THttpClient::TResult result = IdHTTP->Fetch(URL, &FListVersion.Validators, answer, fetch.Message);
+    if (result != THttpClient::TResult::Done) {
+        LogFetchFailure(result, fetch.Message);
+        fetch.Failure = FailureOf(result);
+        return fetch;
+    }
+    fetch.Message.clear();
+    if (answer.Status == NotModified)
+        return fetch;
+    if (IsUnchanged(answer, nullptr)) {
+        fetch.NewVersion = TListVersion{answer.Validators, answer.ContentEncoding, answer.Encoded, FListVersion.Body};
+        return fetch;
+    }
+    if (answer.Status >= 400) {
+        fetch.Failure = TFeedFailure::HttpStatus;
+        fetch.HttpStatus = static_cast<int>(answer.Status);
+        return fetch;
+    }
     QByteArray body;
-    if (!GetDataFromSite(IdHTTP.get(), URL, &body))
-        return;
-    ReadEqList(body, FTaken, FJsonList);
+    result = IdHTTP->Decode(answer, body, fetch.Message);
+    if (result != THttpClient::TResult::Done) {
+        LogFetchFailure(result, fetch.Message);
+        fetch.Failure = FailureOf(result);
+        return fetch;
+    }
+    if (IsUnchanged(answer, &body)) {
+        fetch.NewVersion = TListVersion{answer.Validators, answer.ContentEncoding, answer.Encoded, FListVersion.Body};
+        return fetch;
+    }
+    ++FListsParsed;
+    if (ReadEqList(body, FTaken, FJsonList) != TEqListRead::Read) {
+        fetch.Failure = TFeedFailure::Unreadable;
+        return fetch;
+    }
+    fetch.NewVersion = TListVersion{answer.Validators, answer.ContentEncoding, answer.Encoded, body};
+    return fetch;
+}
+
+// The answer carries the document read last time: the same bytes on the wire (which spares
+// inflating them), or, once inflated, the same document.
+bool TJMAAccess::IsUnchanged(const THttpAnswer& Answer, const QByteArray* Body) const
+{
+    if (FListVersion.Body.isNull() || Answer.Status >= 400)
+        return false;
+    if (Body)
+        return *Body == FListVersion.Body;
+    return Answer.ContentEncoding == FListVersion.ContentEncoding && Answer.Encoded == FListVersion.Encoded;
 }
 
 // FJsonList holds the new reports newest first; the window gets them oldest first.

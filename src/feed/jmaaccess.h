@@ -1,6 +1,8 @@
 #pragma once
 
 #include "feed/eqlist.h"
+#include "feed/feedstate.h"
+#include "feed/httpclient.h"
 #include "feed/jmarec.h"
 
 #include <QDateTime>
@@ -9,8 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <thread>
 
@@ -27,22 +31,49 @@ struct TFeedEndpoint {
 };
 
 // Settings the program leaves at their defaults; tests shorten the time-outs and drive the
-// clock that decides when a poll is due.
+// clocks.
 struct TFeedTuning {
-    // Date-times compare as instants, so the schedule needs no local-zone conversion.
+    // The poll schedule runs on this clock, so that setting the wall clock neither delays
+    // nor doubles a poll.
+    std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
+    // Wall-clock time, for the feed state.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTimeUtc(); };
     std::chrono::milliseconds ConnectTimeout{16000};
     std::chrono::milliseconds ReadTimeout{16000};
-    std::chrono::milliseconds PassPause{100};  // the pause at the end of every pass of the loop
+    // After a poll that failed on the thread's own side, the next try waits this long.
+    std::chrono::milliseconds RetryPause{100};
 };
 
-// Seconds from the end of one poll to the start of the next; written by the window, read
-// by the feed thread on every pass.
-extern std::atomic<int> AccessInterval;
-// Poll on the next pass; the feed thread clears it when a poll ends.
-extern std::atomic<bool> ForceAccess;
+// Wakes every feed thread that waits, to look at once at AccessInterval, ForceAccess, the
+// detail requests and its clock. Writing AccessInterval or ForceAccess calls it.
+void WakeFeedThreads();
 
-class THttpClient;
+// A value that the window writes and the feed thread reads; a write wakes the feed thread,
+// so that a change applies at once.
+template <typename T>
+class TPollSetting {
+public:
+    constexpr explicit TPollSetting(T Initial)
+        : FValue(Initial)
+    {
+    }
+    TPollSetting& operator=(T Value)
+    {
+        FValue.store(Value);
+        WakeFeedThreads();
+        return *this;
+    }
+    T load() const { return FValue.load(); }
+    operator T() const { return load(); }
+
+private:
+    std::atomic<T> FValue;
+};
+
+// Seconds from the end of one poll to the start of the next; written by the window.
+extern TPollSetting<int> AccessInterval;
+// Poll at once; the feed thread clears it when a poll ends.
+extern TPollSetting<bool> ForceAccess;
 
 // The feed thread: polls the list document, hands new reports to the window through
 // EqHistList (oldest first), and between polls reads the detail documents the window asks
@@ -63,15 +94,40 @@ public:
     TJMAAccess(const TJMAAccess&) = delete;
     TJMAAccess& operator=(const TJMAAccess&) = delete;
 
-    // Starts the thread; its first pass polls at once.
+    // Starts the thread; its first pass polls at once. From then on a detail request pushed
+    // onto the request list wakes the thread.
     void Start();
 
+    // How fresh the feed is; safe from any thread. It is up to date when Accessing(false)
+    // runs at the end of a poll.
+    TFeedState FeedState() const { return FState.Get(); }
+    // How many list documents were parsed; answers that were not modified are not.
+    int ListsParsed() const { return FListsParsed.load(); }
+
 private:
+    // The list document as last read, to ask only for a newer one and to recognise an
+    // unchanged answer without reading it.
+    struct TListVersion {
+        TDocumentValidators Validators;
+        QByteArray ContentEncoding;
+        QByteArray Encoded;
+        QByteArray Body;
+    };
+    // How one fetch of the list ended.
+    struct TListFetch {
+        TFeedFailure Failure = TFeedFailure::None;
+        int HttpStatus = 0;
+        QString Message;
+        std::optional<TListVersion> NewVersion;  // a new document that was read
+    };
+
     void Execute(std::stop_token Stop);
     bool PollDue() const;
-    void Pass();
+    bool Pass();
+    void WaitForWork(std::uint64_t Seen, bool Retry);
     void AccessNow();
-    void GetEqList(const QString& URL);
+    TListFetch GetEqList(const QString& URL);
+    bool IsUnchanged(const THttpAnswer& Answer, const QByteArray* Body) const;
     void HandOnNewReports();
     bool GetDetails(PJmaRec Rec);
     void Synchronize(bool OnOff);
@@ -89,9 +145,13 @@ private:
     std::stop_token FStop;
     TJmaRecList FJsonList;
     bool TheFirst = true;
-    QDateTime FLastAccessTime;
+    std::chrono::steady_clock::time_point FLastAccessTime;  // on FTuning.Clock
     QString FLastJson;
     QSet<QString> FTaken;  // every report handed on, so that none is handed on twice
+    TListVersion FListVersion;
+
+    TFeedStateCell FState;
+    std::atomic<int> FListsParsed{0};
 
     std::jthread FThread;
 };

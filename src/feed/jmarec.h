@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -91,10 +92,25 @@ std::unique_ptr<TEqHistRec> MakeEqHistRec(std::unique_ptr<TJmaRec> Rec);
 template <typename T>
 class TThreadList {
 public:
-    void Push(T* Item)
+    // Called, on the pushing thread and outside the lock, whenever a push finds the list
+    // empty: a consumer that always pops until the list is empty misses no push.
+    using TPushHook = std::function<void()>;
+    void SetPushHook(TPushHook Hook)
     {
         std::lock_guard lock(FLock);
-        FItems.push_back(Item);
+        FPushHook = std::move(Hook);
+    }
+    void Push(T* Item)
+    {
+        TPushHook hook;
+        {
+            std::lock_guard lock(FLock);
+            if (FItems.empty())
+                hook = FPushHook;
+            FItems.push_back(Item);
+        }
+        if (hook)
+            hook();
     }
     T* Pop()
     {
@@ -114,6 +130,7 @@ public:
 private:
     mutable std::mutex FLock;
     std::deque<T*> FItems;
+    TPushHook FPushHook;
 };
 
 template <typename T>

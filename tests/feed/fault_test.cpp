@@ -287,10 +287,10 @@ TEST(FeedFaults, EveryPublishedReportArrivesOnceWhateverTheServerDoes)
     TFeedTuning tuning;
     tuning.ConnectTimeout = 1000ms;
     tuning.ReadTimeout = 1000ms;
-    tuning.PassPause = 1ms;
+    tuning.RetryPause = 1ms;
     // Every pass finds a poll due: the clock jumps an hour at each look.
-    auto ticks = std::make_shared<std::atomic<qint64>>(0);
-    tuning.Now = [ticks] { return QDateTime::fromSecsSinceEpoch(1700000000 + 3600 * (*ticks)++, Qt::UTC); };
+    auto ticks = std::make_shared<std::atomic<int>>(0);
+    tuning.Clock = [ticks] { return std::chrono::steady_clock::time_point(std::chrono::hours((*ticks)++)); };
 
     std::vector<std::string> delivered;
     long residentAfterWarmUp = 0;

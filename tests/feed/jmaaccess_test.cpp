@@ -76,8 +76,17 @@ public:
                 std::lock_guard lock(FLock);
                 FPaths.push_back(req.path);
                 ++FListRequests;
+                FListHeaders.push_back({req.get_header_value("If-None-Match"), req.get_header_value("If-Modified-Since")});
                 res.status = FListStatus;
-                res.set_content(FList, "application/json");
+                const std::string etag = "\"" + std::to_string(std::hash<std::string>{}(FList)) + "\"";
+                if (FValidators) {
+                    res.set_header("ETag", etag);
+                    res.set_header("Last-Modified", "Mon, 15 Mar 2021 12:00:00 GMT");
+                }
+                if (FValidators && req.get_header_value("If-None-Match") == etag)
+                    res.status = 304;
+                else
+                    res.set_content(FList, "application/json");
                 during = FDuringList;
             }
             if (during)
@@ -115,6 +124,19 @@ public:
         std::lock_guard lock(FLock);
         return FListRequests;
     }
+    // Answers with an ETag and a Last-Modified, and with 304 when If-None-Match names the
+    // list as it is.
+    void SendValidators(bool On)
+    {
+        std::lock_guard lock(FLock);
+        FValidators = On;
+    }
+    // If-None-Match and If-Modified-Since of every list request, in order.
+    std::vector<std::pair<std::string, std::string>> ListHeaders() const
+    {
+        std::lock_guard lock(FLock);
+        return FListHeaders;
+    }
     std::vector<std::string> Paths() const
     {
         std::lock_guard lock(FLock);
@@ -126,6 +148,8 @@ private:
     std::string FList = "[]";
     int FListStatus = 200;
     int FListRequests = 0;
+    bool FValidators = false;
+    std::vector<std::pair<std::string, std::string>> FListHeaders;
     std::function<void()> FDuringList;
     std::vector<std::string> FPaths;
     TTestHttpsServer FServer;
@@ -159,10 +183,11 @@ protected:
         if (!Post)
             Post = [this](std::function<void()> Fn) { FWindow.Post(std::move(Fn)); };
         TFeedTuning tuning;
-        tuning.Now = [this] {
+        tuning.Clock = [this] {
             ++FClockReads;
-            return QDateTime::fromMSecsSinceEpoch(FNow.load(), Qt::UTC);
+            return std::chrono::steady_clock::time_point(std::chrono::milliseconds(FNow.load()));
         };
+        tuning.Now = [this] { return QDateTime::fromMSecsSinceEpoch(FWallNow.load(), Qt::UTC); };
         tuning.ReadTimeout = 2s;
         FAccess = std::make_unique<TJMAAccess>(Endpoint, &FEqHistList, &FDetailRequestList, &FDetailResultList,
                                                [this](bool OnOff) { Accessing(OnOff); }, std::move(Post), tuning);
@@ -192,12 +217,22 @@ protected:
         ForceAccess = true;
         ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() >= calls + 2 && !ForceAccess.load(); }));
     }
-    void SetClock(QTime Time) { FNow = QDateTime(QDate(2021, 3, 15), Time, Qt::UTC).toMSecsSinceEpoch(); }
-    // Waits until the feed thread has looked at the clock N more times, that is, N passes.
-    void WaitPasses(int N)
+    // Sets the schedule's clock. A real clock would wake the sleeping thread when the next
+    // poll falls due; this one nudges it.
+    void SetClock(QTime Time)
     {
-        const int target = FClockReads.load() + N;
-        ASSERT_TRUE(WaitUntil([&] { return FClockReads.load() >= target; }));
+        FNow = QTime(0, 0).msecsTo(Time);
+        WakeFeedThreads();
+    }
+    // Waits until the feed thread has been woken and looked again at what is due, twice, so
+    // that a pass begun after the last change has ended.
+    void Settle()
+    {
+        for (int round = 0; round < 2; ++round) {
+            const int target = FClockReads.load() + 3;
+            WakeFeedThreads();
+            ASSERT_TRUE(WaitUntil([&] { return FClockReads.load() >= target; }));
+        }
     }
     // The reports handed on, each with a "*" when it came as backlog.
     std::vector<std::string> TakeMarkedReports()
@@ -221,7 +256,8 @@ protected:
 
     QTemporaryDir FFolder;
     TTestPki FPki;
-    std::atomic<qint64> FNow{0};
+    std::atomic<qint64> FNow{0};  // the schedule's clock, milliseconds
+    std::atomic<qint64> FWallNow{QDateTime(QDate(2021, 3, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()};
     std::atomic<int> FClockReads{0};
     mutable std::mutex FLock;
     std::vector<bool> FAccessCalls;
@@ -308,7 +344,7 @@ TEST_F(JMAAccessTest, PollsFollowTheIntervalAndForceAccess)
     TFeedServer& server = Server();
     StartFeed(server.Endpoint(FPki));
     ASSERT_TRUE(WaitUntil([&] { return server.ListRequests() == 1 && AccessCalls().size() == 2; }));
-    WaitPasses(2);  // the poll's end time is taken after the indicator went off
+    Settle();  // the poll's end time is taken after the indicator went off
 
     struct Step {
         QTime clock;
@@ -331,7 +367,7 @@ TEST_F(JMAAccessTest, PollsFollowTheIntervalAndForceAccess)
         if (s.force)
             ForceAccess = true;
         ASSERT_TRUE(WaitUntil([&] { return server.ListRequests() >= s.polls; }));
-        WaitPasses(3);
+        Settle();
         EXPECT_EQ(server.ListRequests(), s.polls);
         EXPECT_FALSE(ForceAccess.load());
     }
@@ -343,7 +379,7 @@ TEST_F(JMAAccessTest, ForceAccessDuringAPollGivesOnePoll)
     server.DuringList([] { ForceAccess = true; });
     StartFeed(server.Endpoint(FPki));
     ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() == 2; }));
-    WaitPasses(5);
+    Settle();
     EXPECT_EQ(server.ListRequests(), 1);
     EXPECT_FALSE(ForceAccess.load());
 }
@@ -402,7 +438,7 @@ TEST_F(JMAAccessTest, DetailReadsFillTheRecordOrSendNothingBack)
         const auto paths = server.Paths().size();
         PushRec(&FDetailRequestList, &rec);
         ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() == calls + 2; }));
-        WaitPasses(1);  // the indicator goes off before the record is sent back
+        Settle();  // the indicator goes off before the record is sent back
         EXPECT_EQ(PopRec(&FDetailResultList), c.filled ? &rec : nullptr);
         EXPECT_EQ(rec.Comments[3].isEmpty(), !c.filled);
         EXPECT_EQ(LogEntries().size(), c.logLines);
@@ -446,6 +482,165 @@ TEST_F(JMAAccessTest, DestroyingWhileWaitingForTheWindowCannotDeadlock)
     std::lock_guard guard(lock);
     for (auto& fn : held)
         fn();
+}
+
+// The schedule runs on the monotonic clock alone: stepping the wall clock back an hour or
+// forward a day neither holds back nor brings forward the next poll.
+TEST_F(JMAAccessTest, WallClockStepsNeitherDelayNorDoublePolls)
+{
+    TFeedServer& server = Server();
+    StartFeed(server.Endpoint(FPki));
+    ASSERT_TRUE(WaitUntil([&] { return server.ListRequests() == 1 && AccessCalls().size() == 2; }));
+    Settle();
+
+    const qint64 hour = 3600 * 1000;
+    struct Step {
+        const char* name;
+        qint64 wallStep;
+        QTime clock;
+        int polls;
+    } steps[] = {
+        {"wall clock back an hour", -hour, QTime(12, 2, 59), 1},
+        {"interval over on the monotonic clock", 0, QTime(12, 3, 0), 2},
+        {"wall clock forward a day", 24 * hour, QTime(12, 3, 1), 2},
+        {"next interval over", 0, QTime(12, 6, 0), 3},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        FWallNow += s.wallStep;
+        SetClock(s.clock);
+        ASSERT_TRUE(WaitUntil([&] { return server.ListRequests() >= s.polls; }));
+        Settle();
+        EXPECT_EQ(server.ListRequests(), s.polls);
+    }
+}
+
+// Between polls the thread sleeps: it looks at its clock when woken, not on a tick.
+TEST_F(JMAAccessTest, IdleThreadSleepsUntilWoken)
+{
+    TFeedServer& server = Server();
+    StartFeed(server.Endpoint(FPki));
+    ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() == 2; }));
+    Settle();
+    const int reads = FClockReads.load();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(FClockReads.load(), reads);
+
+    // Work wakes it: a detail request, and a poll asked for, without a nudge.
+    TJmaRec rec;
+    rec.ReportType = rtIntensityOnly;
+    rec.Json = QStringLiteral("20260728162848_20260728162718_VXSE51_0.json");
+    PushRec(&FDetailRequestList, &rec);
+    ASSERT_TRUE(WaitUntil([&] { return RecCount(&FDetailResultList) == 1; }));
+    EXPECT_EQ(PopRec(&FDetailResultList), &rec);
+    ForceAccess = true;
+    EXPECT_TRUE(WaitUntil([&] { return server.ListRequests() == 2; }));
+}
+
+// A server that honours conditional requests gets the last ETag and Last-Modified back and
+// answers 304: nothing is parsed, listed or logged. One that ignores them sends the same
+// body again, which is not parsed either.
+TEST_F(JMAAccessTest, UnchangedListIsNeitherDownloadedAgainNorParsed)
+{
+    TFeedServer& server = Server();
+    for (bool validators : {true, false}) {
+        SCOPED_TRACE(validators ? "server honours conditional requests" : "server ignores them");
+        FAccess.reset();
+        StartFreshLog(FFolder.path());
+        server.SetList({Entry("b.json"), Entry("a.json")});
+        server.SendValidators(validators);
+        const auto headers = server.ListHeaders().size();
+        StartFeed(server.Endpoint(FPki));
+        ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() % 2 == 0 && FAccess->ListsParsed() == 1; }));
+        Settle();
+        EXPECT_EQ(TakeReports(), (std::vector<std::string>{"a.json", "b.json"}));
+
+        ForcePoll();
+        ForcePoll();
+        EXPECT_EQ(FAccess->ListsParsed(), 1);
+        EXPECT_EQ(RecCount(&FEqHistList), 0);
+        EXPECT_EQ(LogEntries(), QStringList());
+        EXPECT_FALSE(FAccess->FeedState().LastSuccess.isNull());
+        EXPECT_TRUE(FAccess->FeedState().FailingSince.isNull());
+
+        const auto sent = server.ListHeaders();
+        ASSERT_EQ(sent.size(), headers + 3);
+        EXPECT_EQ(sent[headers], (std::pair<std::string, std::string>{}));
+        for (std::size_t i = headers + 1; i < sent.size(); ++i) {
+            EXPECT_EQ(sent[i].first.empty(), !validators);
+            EXPECT_EQ(sent[i].second, validators ? "Mon, 15 Mar 2021 12:00:00 GMT" : "");
+        }
+
+        // A changed list is read again.
+        server.SetList({Entry("c.json"), Entry("b.json"), Entry("a.json")});
+        ForcePoll();
+        EXPECT_EQ(FAccess->ListsParsed(), 2);
+        EXPECT_EQ(TakeReports(), std::vector<std::string>{"c.json"});
+    }
+}
+
+// The state says when the last poll succeeded, or since when polls fail and why, and
+// recovers with the next good poll.
+TEST_F(JMAAccessTest, FeedStateFollowsSuccessFailureAndRecovery)
+{
+    TFeedServer& server = Server();
+    server.SetList(nlohmann::json::array({Entry("a.json")}));
+    StartFeed(server.Endpoint(FPki));
+    ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() == 2; }));
+    Settle();
+    const QDateTime noon = QDateTime::fromMSecsSinceEpoch(FWallNow.load(), Qt::UTC);
+    EXPECT_EQ(FAccess->FeedState().LastSuccess, noon);
+
+    struct Step {
+        const char* name;
+        int status;
+        std::string body;
+        TFeedFailure failure;
+        qint64 failingSinceMinute;  // -1: not failing
+    } steps[] = {
+        {"503", 503, "[]", TFeedFailure::HttpStatus, 1},
+        {"object", 200, "{}", TFeedFailure::Unreadable, 1},
+        {"recovered", 200, R"([{"json": "a.json"}])", TFeedFailure::None, -1},
+        {"404", 404, "[]", TFeedFailure::HttpStatus, 4},
+    };
+    for (int i = 0; i < static_cast<int>(std::size(steps)); ++i) {
+        const auto& s = steps[i];
+        SCOPED_TRACE(s.name);
+        FWallNow = noon.addSecs(60 * (i + 1)).toMSecsSinceEpoch();
+        server.SetList(nlohmann::json::parse(s.body), s.status);
+        ForcePoll();
+        const TFeedState state = FAccess->FeedState();
+        EXPECT_EQ(state.Failure, s.failure);
+        EXPECT_EQ(state.FailingSince.isNull(), s.failingSinceMinute < 0);
+        if (s.failingSinceMinute >= 0)
+            EXPECT_EQ(state.FailingSince, noon.addSecs(60 * s.failingSinceMinute));
+        if (s.failure == TFeedFailure::HttpStatus)
+            EXPECT_EQ(state.HttpStatus, s.status);
+        if (s.failure == TFeedFailure::None)
+            EXPECT_EQ(state.LastSuccess, noon.addSecs(60 * (i + 1)));
+    }
+}
+
+TEST_F(JMAAccessTest, FeedStateNamesTransportFailures)
+{
+    struct Case {
+        const char* name;
+        TRawTlsServer::TOptions server;
+        TFeedFailure failure;
+    } cases[] = {
+        {"read time-out", {TRawTlsServer::TMode::Stall, false, false}, TFeedFailure::TimedOut},
+        {"untrusted certificate", {TRawTlsServer::TMode::Answer, false, true}, TFeedFailure::Tls},
+        {"reset", {TRawTlsServer::TMode::Reset, false, false}, TFeedFailure::Connection},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRawTlsServer server(FPki, c.server);
+        StartFeed({server.BaseUrl(), FPki.CaFile});
+        ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() % 2 == 0 && !FAccess->FeedState().FailingSince.isNull(); }));
+        EXPECT_EQ(FAccess->FeedState().Failure, c.failure);
+        EXPECT_FALSE(FAccess->FeedState().Message.isEmpty());
+        FAccess.reset();
+    }
 }
 
 }  // namespace

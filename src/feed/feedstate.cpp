@@ -1,0 +1,69 @@
+#include "feed/feedstate.h"
+
+namespace {
+
+QString ClockText(const QDateTime& At, QChar Separator)
+{
+    const QTime time = At.toLocalTime().time();
+    const auto pad = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return pad(time.hour()) + Separator + pad(time.minute()) + Separator + pad(time.second());
+}
+
+QString ReasonText(const TFeedState& State)
+{
+    switch (State.Failure) {
+    case TFeedFailure::TimedOut:
+        return QStringLiteral("タイムアウト");
+    case TFeedFailure::Connection:
+        return QStringLiteral("接続できません");
+    case TFeedFailure::Tls:
+        return QStringLiteral("TLS エラー");
+    case TFeedFailure::HttpStatus:
+        return QStringLiteral("HTTP ステータス %1").arg(State.HttpStatus);
+    case TFeedFailure::Unreadable:
+        return QStringLiteral("読めない文書");
+    case TFeedFailure::Other:
+        return QStringLiteral("通信エラー");
+    case TFeedFailure::None:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+TFeedState TFeedStateCell::Get() const
+{
+    std::lock_guard lock(FLock);
+    return FState;
+}
+
+void TFeedStateCell::Succeeded(const QDateTime& At)
+{
+    std::lock_guard lock(FLock);
+    FState = TFeedState{};
+    FState.LastSuccess = At;
+}
+
+void TFeedStateCell::Failed(const QDateTime& At, TFeedFailure Failure, int HttpStatus, const QString& Message)
+{
+    std::lock_guard lock(FLock);
+    if (FState.FailingSince.isNull())
+        FState.FailingSince = At;
+    FState.Failure = Failure;
+    FState.HttpStatus = HttpStatus;
+    FState.Message = Message;
+}
+
+TFeedStatusTexts FeedStatusTexts(const TFeedState& State, QChar TimeSeparator)
+{
+    if (!State.FailingSince.isNull()) {
+        QString reason = ReasonText(State);
+        if (!State.Message.isEmpty())
+            reason += u'\n' + State.Message;
+        return {QStringLiteral("取得失敗 %1 から").arg(ClockText(State.FailingSince, TimeSeparator)), reason};
+    }
+    if (!State.LastSuccess.isNull())
+        return {QStringLiteral("最終取得 %1").arg(ClockText(State.LastSuccess, TimeSeparator)), {}};
+    return {};
+}
