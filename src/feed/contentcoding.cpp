@@ -1,5 +1,7 @@
 #include "feed/contentcoding.h"
 
+#include <QList>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@ namespace {
 constexpr std::size_t InflateChunk = std::size_t{64} << 10;
 constexpr int GzipOrZlibWindow = 32 + MAX_WBITS;  // the header tells which of the two
 constexpr int RawWindow = -MAX_WBITS;
+constexpr qsizetype MaxCodings = 5;
 
 enum class TInflate { Done, NotThisFormat, Corrupt, TooLarge };
 
@@ -48,10 +51,8 @@ TInflate Inflate(const QByteArray& Encoded, int WindowBits, std::size_t MaxSize,
     return result;
 }
 
-}  // namespace
-
-bool DecodeBody(const QByteArray& Encoding, const QByteArray& Encoded, std::size_t MaxSize, QByteArray& Body,
-                QString& Message)
+bool DecodeOne(const QByteArray& Encoding, const QByteArray& Encoded, std::size_t MaxSize, QByteArray& Body,
+               QString& Message)
 {
     Body.clear();
     const QByteArray coding = Encoding.trimmed().toLower();
@@ -80,3 +81,24 @@ bool DecodeBody(const QByteArray& Encoding, const QByteArray& Encoded, std::size
     }
     return true;
 }
+
+}  // namespace
+
+bool DecodeBody(const QByteArray& Encoding, const QByteArray& Encoded, std::size_t MaxSize, QByteArray& Body,
+                QString& Message)
+{
+    const QList<QByteArray> codings = Encoding.split(',');
+    if (codings.size() > MaxCodings) {
+        Body.clear();
+        Message = QStringLiteral("Reject response due to more than %1 content encodings").arg(MaxCodings);
+        return false;
+    }
+    QByteArray data = Encoded;
+    for (auto coding = codings.rbegin(); coding != codings.rend(); ++coding) {
+        if (!DecodeOne(*coding, data, MaxSize, Body, Message))
+            return false;
+        data = Body;
+    }
+    return true;
+}
+

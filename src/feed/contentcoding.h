@@ -9,6 +9,7 @@
 // document. The client inflates by itself rather than letting libcurl do it, so that an
 // answer whose bytes on the wire equal the previous answer's can be recognised before any
 // inflating. A deflate body may be a zlib stream or, as some servers send, a raw one.
+// Encoding may list several codings ("gzip, gzip"), undone last first, at most five.
 // False, with Message, for an unknown coding, corrupt data or a document larger than
 // MaxSize; a stream that ends early gives what it holds, as libcurl does.
 bool DecodeBody(const QByteArray& Encoding, const QByteArray& Encoded, std::size_t MaxSize, QByteArray& Body,

@@ -109,7 +109,8 @@ struct THttpClient::TImpl {
             answer->ContentEncoding.clear();
             answer->Validators = {};
         } else if (HeaderValue(line, "Content-Encoding", value)) {
-            answer->ContentEncoding = value;
+            // Several headers name the codings in the order they were applied, as one list does.
+            answer->ContentEncoding += (answer->ContentEncoding.isEmpty() ? "" : ", ") + value;
         } else if (HeaderValue(line, "ETag", value) && value.size() <= MaxValidatorSize) {
             answer->Validators.ETag = value;
         } else if (HeaderValue(line, "Last-Modified", value) && value.size() <= MaxValidatorSize) {

@@ -54,6 +54,8 @@ TEST(DecodeBodyTest, InflatesWhatTheServerSaysAndRefusesTheRest)
         {"corrupt", "gzip", corrupt, 1 << 20, false, {}},
         {"not compressed at all", "gzip", document, 1 << 20, false, {}},
         {"unknown coding", "br", document, 1 << 20, false, {}},
+        {"two codings, undone last first", "deflate, gzip", Compress(Compress(document, 15), 31), 1 << 20, true, document},
+        {"six codings", "identity,identity,identity,identity,identity,identity", document, 1 << 20, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
