@@ -7,10 +7,16 @@
 #include <simdjson.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The list document is read on demand: only the entries newer than the last one taken are
 // converted, the rest of the document is skipped over structurally. Detail documents, which
@@ -125,41 +131,77 @@ std::unique_ptr<TJmaRec> MakeRec(const TMemberTexts& Texts)
     return rec;
 }
 
-// Whether arrays and objects nest deeper than Limit anywhere in Text. The reader itself never
-// recurses, but a list nested that deeply is no list of reports. Strings are passed over
-// with memchr, since they are most of the document.
+// Bytes that matter to NestedDeeperThan; every other byte is passed over in one test.
+enum TByteClass : std::uint8_t { bcNone, bcQuote, bcEscape, bcOpen, bcClose };
+constexpr std::array<std::uint8_t, 256> ByteClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    classes['"'] = bcQuote;
+    classes['\\'] = bcEscape;
+    classes['['] = classes['{'] = bcOpen;
+    classes[']'] = classes['}'] = bcClose;
+    return classes;
+}();
+
+// Whether arrays and objects nest deeper than Limit anywhere in a document, fed the bytes
+// that ByteClasses names with their positions, in order.
+class TDepthCheck {
+public:
+    explicit TDepthCheck(int Limit)
+        : FLimit(Limit)
+    {
+    }
+    // True once the document nests too deeply.
+    bool Visit(std::size_t At, char Byte)
+    {
+        if (At == FEscaped)
+            return false;
+        const std::uint8_t kind = ByteClasses[static_cast<unsigned char>(Byte)];
+        if (FInString) {
+            if (kind == bcQuote)
+                FInString = false;
+            else if (kind == bcEscape)
+                FEscaped = At + 1;
+            return false;
+        }
+        if (kind == bcQuote)
+            FInString = true;
+        else if (kind == bcOpen)
+            return ++FDepth > FLimit;
+        else if (kind == bcClose)
+            --FDepth;
+        return false;
+    }
+
+private:
+    int FLimit;
+    int FDepth = 0;
+    bool FInString = false;
+    std::size_t FEscaped = std::string_view::npos;  // the byte after a backslash in a string
+};
+
+// The reader itself never recurses, but a list nested that deeply is no list of reports.
+// Most of a list document is text within strings: blocks of 16 bytes are searched for the
+// bytes that matter at once.
 bool NestedDeeperThan(std::string_view Text, int Limit)
 {
-    const char* p = Text.data();
-    const char* const end = p + Text.size();
-    int depth = 0;
-    while (p < end) {
-        switch (*p++) {
-        case '"':
-            for (;;) {
-                const auto* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
-                if (!quote)
-                    return false;
-                const char* q = quote;
-                while (q > p && q[-1] == '\\')
-                    --q;
-                p = quote + 1;
-                if ((quote - q) % 2 == 0)
-                    break;
-            }
-            break;
-        case '[':
-        case '{':
-            if (++depth > Limit)
+    TDepthCheck check(Limit);
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 16 <= Text.size(); at += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + at));
+        __m128i hits = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
+        for (const char c : {'\\', '[', ']', '{', '}'})
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+            const std::size_t hit = at + static_cast<std::size_t>(std::countr_zero(mask));
+            if (check.Visit(hit, Text[hit]))
                 return true;
-            break;
-        case ']':
-        case '}':
-            --depth;
-            break;
-        default:
-            break;
         }
+    }
+#endif
+    for (; at < Text.size(); ++at) {
+        if (ByteClasses[static_cast<unsigned char>(Text[at])] != bcNone && check.Visit(at, Text[at]))
+            return true;
     }
     return false;
 }

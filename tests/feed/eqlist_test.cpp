@@ -281,6 +281,24 @@ TEST_F(EqListTest, ByteOrderMarkIsSkipped)
     EXPECT_EQ(records.size(), 2u);
 }
 
+// Only real nesting counts towards the depth limit: brackets within strings, behind escaped
+// quotes and backslashes, at any position of the 16-byte blocks the check reads, do not.
+TEST_F(EqListTest, BracketsInsideStringsDoNotCountAsNesting)
+{
+    for (const char* prefix : {"", "x", "xxxxxxx", "xxxxxxxxxxxxxxx"}) {
+        SCOPED_TRACE(prefix);
+        const std::string text = std::string(prefix) + "\\\"" + std::string(MaxListDepth + 1, '[') + "\\\\";
+        TJmaRecList records;
+        EXPECT_EQ(ReadEqList(Body(json::array({{{"json", "a.json"}, {"anm", text}}})), {}, records), TEqListRead::Read);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0]->EpicenterName.toStdString(), text);
+    }
+    TJmaRecList records;
+    const QByteArray deepest = QByteArray(MaxListDepth - 1, '[') + "{\"json\": \"a.json\"}" + QByteArray(MaxListDepth - 1, ']');
+    EXPECT_EQ(ReadEqList(deepest, {}, records), TEqListRead::Read);
+    EXPECT_TRUE(Log().isEmpty());
+}
+
 // Members that are not strings read as the DOM reader writes them out, escapes are undone,
 // and a member named twice counts with its last value.
 TEST_F(EqListTest, MemberTextsReadAsTheDomWritesThem)
