@@ -15,7 +15,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
-#include <QTimer>
+#include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
@@ -24,13 +24,19 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+// The signal handler writes a byte here; the event loop, which otherwise sleeps until the
+// feed pushes something, wakes on it and quits.
+int stopPipe[2] = {-1, -1};
 
 extern "C" void RequestStop(int)
 {
-    stopRequested = 1;
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(stopPipe[1], &byte, 1);
 }
 
 struct TWatchOptions {
@@ -105,9 +111,9 @@ void PrintLine(const nlohmann::ordered_json& Line)
     std::fflush(stdout);
 }
 
-// The window's side of the feed without a window: takes new reports as the window's timer
-// does, keeps their records, asks for their details when told to or when an alert wants
-// them, and hands the reports to the alerts.
+// The window's side of the feed without a window: takes new reports as the window does when
+// the feed pushes them, keeps their records, asks for their details when told to or when an
+// alert wants them, and hands the reports to the alerts.
 class TWatcher {
 public:
     TWatcher(bool Details, const std::optional<TWatchSettings>& Alerts)
@@ -187,26 +193,31 @@ int Watch(const QStringList& Args)
             return 2;
     }
     AccessInterval = options->Interval;
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        PrintError(QStringLiteral("cannot make the stop pipe"));
+        return 1;
+    }
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
+    QSocketNotifier stopNotifier(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(&stopNotifier, &QSocketNotifier::activated, &stopNotifier, [] { QCoreApplication::quit(); });
 
     QObject context;
     TWatcher watcher(options->Details, alerts);
+    const auto drainLater = [&context, &watcher] {
+        QMetaObject::invokeMethod(&context, [&watcher] { watcher.Drain(); }, Qt::QueuedConnection);
+    };
+    watcher.EqHistList.SetPushHook(drainLater);
+    watcher.DetailResultList.SetPushHook(drainLater);
     auto feed = std::make_unique<TJMAAccess>(
         options->Endpoint, &watcher.EqHistList, &watcher.DetailRequestList, &watcher.DetailResultList,
         [](bool) {}, [&context](std::function<void()> Fn) { QMetaObject::invokeMethod(&context, std::move(Fn), Qt::QueuedConnection); });
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, &context, [&watcher] {
-        watcher.Drain();
-        if (stopRequested)
-            QCoreApplication::quit();
-    });
-    timer.start(200);
     feed->Start();
-    if (!stopRequested)
-        QCoreApplication::exec();
+    QCoreApplication::exec();
     // The thread goes first: it may still be filling a record that the watcher owns.
     feed.reset();
+    watcher.EqHistList.SetPushHook({});
+    watcher.DetailResultList.SetPushHook({});
     return 0;
 }
 
