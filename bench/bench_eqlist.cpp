@@ -26,7 +26,8 @@ void BM_ReadEqList_First(benchmark::State& state)
 }
 BENCHMARK(BM_ReadEqList_First)->Unit(benchmark::kMillisecond);
 
-// A poll in which nothing changed: the walk reads one entry, the parse dominates.
+// A list whose newest entry was taken before (an unchanged list is not parsed at all): the
+// walk reads one entry and skips the rest.
 void BM_ReadEqList_Unchanged(benchmark::State& state)
 {
     const QByteArray body = RealList();

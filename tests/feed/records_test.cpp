@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(LockedList, PopsInPushOrderThenNothing)
 {
     TDetailList list;
@@ -36,6 +38,27 @@ TEST(LockedList, MissingListOrRecordDoesNothing)
     PushRec<TJmaRec>(nullptr, &a);
     EXPECT_EQ(PopRec<TJmaRec>(nullptr), nullptr);
     EXPECT_EQ(RecCount<TJmaRec>(nullptr), 0);
+}
+
+// The hook fires when a push finds the list empty, so that a consumer which pops until the
+// list is empty is woken once per batch and misses none; it may itself use the list.
+TEST(LockedList, PushHookFiresWhenAPushFindsTheListEmpty)
+{
+    TDetailList list;
+    TJmaRec a, b;
+    std::vector<int> countsSeen;
+    list.SetPushHook([&] { countsSeen.push_back(RecCount(&list)); });
+    PushRec(&list, &a);
+    PushRec(&list, &b);
+    EXPECT_EQ(countsSeen, std::vector<int>{1});
+    while (PopRec(&list)) {
+    }
+    PushRec(&list, &a);
+    EXPECT_EQ(countsSeen, (std::vector<int>{1, 1}));
+    list.SetPushHook({});
+    PopRec(&list);
+    PushRec(&list, &b);
+    EXPECT_EQ(countsSeen.size(), 2u);
 }
 
 TEST(EqHistRec, CarriesTheSummaryAndOwnsTheRecord)
