@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "feed/httpclient.h"
 #include "feed/jmaaccess.h"
+#include "feed/jsondocument.h"
 #include "feed/valueparsers.h"
 
 #include <nlohmann/json.hpp>
@@ -80,8 +81,7 @@ const nlohmann::json* FindNode(const nlohmann::json& Value, const char* Name1, c
 bool FillDetails(TJmaRec& Rec, const QByteArray& Body)
 {
     try {
-        const QByteArray text = WithoutBom(Body);
-        const auto document = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        const auto document = ParseJsonDocument(WithoutBom(Body));
         if (document.is_discarded())
             return false;
         if (!document.is_object())

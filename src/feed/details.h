@@ -16,7 +16,8 @@ const nlohmann::json* FindNode(const nlohmann::json& Value, const char* Name1, c
 // Fills Rec.Comments and Rec.Intensity from a detail document. True when the body is a JSON
 // object, whether or not any member was found; false without a log line when the body is
 // not JSON; any other failure, such as a JSON value that is not an object, is logged as
-// "TJMAAccess.GetDetails" and gives false (a body that is not an object leaves Rec as it was).
+// "TJMAAccess.GetDetails" and gives false (a body that is not an object, or one nested deeper
+// than MaxJsonDepth, leaves Rec as it was).
 bool FillDetails(TJmaRec& Rec, const QByteArray& Body);
 
 // True when Name can go into the detail URL as it is: letters, digits, "_", "-" and ".",

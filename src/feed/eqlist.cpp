@@ -1,6 +1,7 @@
 #include "feed/eqlist.h"
 
 #include "core/log.h"
+#include "feed/jsondocument.h"
 #include "feed/valueparsers.h"
 
 #include <nlohmann/json.hpp>
@@ -74,7 +75,7 @@ std::unique_ptr<TJmaRec> EqListEntryToRec(const nlohmann::json& Entry)
 void ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaRecList& FJsonList)
 {
     try {
-        const auto list = nlohmann::json::parse(Body.begin(), Body.end(), nullptr, false);
+        const auto list = ParseJsonDocument(Body);
         if (list.is_discarded())
             return;
         if (!list.is_array())

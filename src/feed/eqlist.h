@@ -20,8 +20,8 @@ using TJmaRecList = std::vector<std::unique_ptr<TJmaRec>>;
 // taken before into FJsonList, newest first. The walk stops at the first entry whose "json"
 // is in Taken: normally the newest report of the previous poll, but also any older one, so
 // that a report which left the list cannot bring the whole list back a second time.
-// A body that is not JSON gives nothing; a JSON value that is not an array is logged as
-// "TJMAAccess.GetEqList".
+// A body that is not JSON gives nothing; a JSON value that is not an array, or one nested
+// deeper than MaxJsonDepth, is logged as "TJMAAccess.GetEqList" and gives nothing.
 void ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaRecList& FJsonList);
 
 // One list entry as a report record (the entry must be an object with "json").

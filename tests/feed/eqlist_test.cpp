@@ -1,6 +1,7 @@
 #include "core/folder.h"
 #include "core/log.h"
 #include "feed/eqlist.h"
+#include "feed/jsondocument.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,6 +37,12 @@ json List(int newest, int count)
     for (int i = 0; i < count; ++i)
         list.push_back(Entry(newest - i));
     return list;
+}
+
+// Text nested Depth arrays deep around Inner.
+QByteArray Nested(int Depth, const QByteArray& Inner = {})
+{
+    return QByteArray(Depth, '[') + Inner + QByteArray(Depth, ']');
 }
 
 QStringList JsonNames(const TJmaRecList& records)
@@ -243,6 +250,9 @@ TEST_F(EqListTest, BodiesThatAreNotAListGiveNoRecords)
         {"empty body", QByteArray(), false},
         {"truncated", QByteArrayLiteral("[{\"json\": \"a.j"), false},
         {"empty array", QByteArrayLiteral("[]"), false},
+        {"nested 100 000 deep", Nested(100000), true},
+        {"an entry nested deeper than the limit",
+         "[{\"json\": \"a.json\"}, {\"json\": \"b.json\", \"anm\": " + Nested(MaxJsonDepth) + "}]", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +264,15 @@ TEST_F(EqListTest, BodiesThatAreNotAListGiveNoRecords)
         EXPECT_EQ(log.count(QStringLiteral(":TJMAAccess.GetEqList-")), c.logged ? 1 : 0) << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral("\r\n")), c.logged ? 1 : 0);
     }
+}
+
+TEST_F(EqListTest, ListNestedToTheDepthLimitIsRead)
+{
+    const QByteArray body = "[{\"json\": \"a.json\", \"anm\": " + Nested(MaxJsonDepth - 2) + "}]";
+    TJmaRecList records;
+    ReadEqList(body, {}, records);
+    EXPECT_EQ(JsonNames(records), QStringList{QStringLiteral("a.json")});
+    EXPECT_EQ(Log(), QString());
 }
 
 TEST_F(EqListTest, ByteOrderMarkIsSkipped)
