@@ -20,6 +20,9 @@ const nlohmann::json* FindNode(const nlohmann::json& Value, const char* Name1, c
 // than MaxJsonDepth, leaves Rec as it was).
 bool FillDetails(TJmaRec& Rec, const QByteArray& Body);
 
+// Longer names are no file name the agency writes (a file system takes 255 bytes at most).
+inline constexpr int MaxDetailNameLength = 255;
+
 // True when Name can go into the detail URL as it is: letters, digits, "_", "-" and ".",
-// ending in ".json".
+// ending in ".json", at most MaxDetailNameLength characters.
 bool IsPlainDetailName(const QString& Name);

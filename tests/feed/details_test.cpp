@@ -224,6 +224,11 @@ TEST(IsPlainDetailNameTest, AcceptsOnlyPlainJsonFileNames)
     for (const auto& c : cases)
         EXPECT_EQ(IsPlainDetailName(QString::fromUtf8(c.name)), c.plain) << c.name;
     EXPECT_FALSE(IsPlainDetailName(QStringLiteral("ｘ.json")));
+
+    const QString suffix = QStringLiteral(".json");
+    EXPECT_TRUE(IsPlainDetailName(QString(255 - suffix.size(), u'a') + suffix));
+    EXPECT_FALSE(IsPlainDetailName(QString(256 - suffix.size(), u'a') + suffix));
+    EXPECT_FALSE(IsPlainDetailName(QString(200000, u'a') + suffix));
 }
 
 }  // namespace
