@@ -62,7 +62,7 @@ void TJMAAccess::Execute(std::stop_token Stop)
 {
     FStop = Stop;
     try {
-        const THttpSettings settings{FTuning.ConnectTimeout, FTuning.ReadTimeout, FEndpoint.CaFile};
+        const THttpSettings settings{{FTuning}, FEndpoint.CaFile};
         CreateHTTP(IdHTTP, settings, Stop);
         std::mutex pauseLock;
         std::condition_variable_any pause;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "feed/eqlist.h"
+#include "feed/httpclient.h"
 #include "feed/jmarec.h"
 
 #include <QDateTime>
@@ -28,11 +29,9 @@ struct TFeedEndpoint {
 
 // Settings the program leaves at their defaults; tests shorten the time-outs and drive the
 // clock that decides when a poll is due.
-struct TFeedTuning {
+struct TFeedTuning : THttpTimeouts {
     // Date-times compare as instants, so the schedule needs no local-zone conversion.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTimeUtc(); };
-    std::chrono::milliseconds ConnectTimeout{16000};
-    std::chrono::milliseconds ReadTimeout{16000};
     std::chrono::milliseconds PassPause{100};  // the pause at the end of every pass of the loop
 };
 
@@ -41,8 +40,6 @@ struct TFeedTuning {
 extern std::atomic<int> AccessInterval;
 // Poll on the next pass; the feed thread clears it when a poll ends.
 extern std::atomic<bool> ForceAccess;
-
-class THttpClient;
 
 // The feed thread: polls the list document, hands new reports to the window through
 // EqHistList (oldest first), and between polls reads the detail documents the window asks
