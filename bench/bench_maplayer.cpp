@@ -6,6 +6,8 @@ namespace {
 
 // The whole paint as the viewer does it once: the built-in coded image read in place, one
 // pass over its rows under the default colours (every class by gradient, borders lightened).
+// Each paint hands the image's pages back, so each iteration reads them in again, as the one
+// paint of a run does.
 void BM_MakeMap(benchmark::State& State)
 {
     TMapLayer layer;

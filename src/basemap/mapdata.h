@@ -26,3 +26,9 @@ constexpr int MapDataHeight = 970;
 // (nothing is decoded or copied). A resource of another size gives a null map; a missing
 // resource throws.
 TCodedMap BuiltInMapData();
+
+// Hands the pages that only the built-in map's bytes fill back to the system: the base map is
+// painted once per run, and the 2.8 MB need not stay resident after it. Reading the map again
+// brings them back from the program file. A map whose bytes lie outside the program's own
+// image is left alone.
+void ReleaseMapData(const TCodedMap& Map);

@@ -125,8 +125,11 @@ void TMapLayer::TestMap(const TDrawMapRec& Rec, QImage& ABitmap)
 
 void TMapLayer::MakeMap(const TDrawMapRec& Rec, QImage& ABitmap)
 {
-    if (!ABitmap.isNull())
-        Paint(Rec, BuiltInMapData(), ABitmap);
+    if (ABitmap.isNull())
+        return;
+    const TCodedMap coded = BuiltInMapData();
+    Paint(Rec, coded, ABitmap);
+    ReleaseMapData(coded);
 }
 
 void TMapLayer::MakeMapFrom(const TDrawMapRec& Rec, const QImage& Coded, QImage& ABitmap)

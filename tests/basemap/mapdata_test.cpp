@@ -126,4 +126,13 @@ TEST_F(MapData, CoastalSeaIsBrightest)
     EXPECT_EQ(bright, coastal);
 }
 
+// Only the program's own pages may be dropped: memory of the heap would come back as zeros.
+TEST(MapDataRelease, LeavesAMapHeldElsewhereAlone)
+{
+    const QByteArray bytes(960 * 3 * 64, '\x7f');
+    const TCodedMap held{reinterpret_cast<const uchar*>(bytes.constData()), 960, 64, 960 * 3};
+    ReleaseMapData(held);
+    EXPECT_EQ(bytes.count('\x7f'), bytes.size());
+}
+
 }  // namespace
