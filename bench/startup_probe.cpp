@@ -29,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto MapTimeout = std::chrono::seconds(20);
+constexpr auto MapTimeout = std::chrono::seconds(60);
 constexpr auto RssDelay = std::chrono::seconds(5);
 
 struct Run {
