@@ -1,12 +1,13 @@
 #include "basemap/maplayer.h"
 
-#include <QFile>
-
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// The whole paint as the viewer does it once at start: decode the built-in image, four passes.
+// The whole paint as the viewer does it once: the built-in coded image read in place, one
+// pass over its rows under the default colours (every class by gradient, borders lightened).
+// Each paint hands the image's pages back, so each iteration reads them in again, as the one
+// paint of a run does.
 void BM_MakeMap(benchmark::State& State)
 {
     TMapLayer layer;
@@ -18,21 +19,5 @@ void BM_MakeMap(benchmark::State& State)
     }
 }
 BENCHMARK(BM_MakeMap)->Unit(benchmark::kMillisecond);
-
-// The passes alone, on the decoded image.
-void BM_MakeMapPasses(benchmark::State& State)
-{
-    TMapLayer layer;
-    QFile file(QStringLiteral(":/MapData"));
-    file.open(QIODevice::ReadOnly);
-    const QImage coded = QImage::fromData(file.readAll(), "PNG").convertToFormat(QImage::Format_RGB32);
-    QImage target(layer.Width(), layer.Height(), QImage::Format_ARGB32);
-    const TDrawMapRec colors;
-    for (auto _ : State) {
-        layer.MakeMapFrom(colors, coded, target);
-        benchmark::DoNotOptimize(target.constBits());
-    }
-}
-BENCHMARK(BM_MakeMapPasses)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,16 +1,23 @@
 #include "app/inistore.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
-#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
-bool SameName(const QString& A, const QString& B)
+QString Folded(const QString& Name)
 {
-    return A.compare(B, Qt::CaseInsensitive) == 0;
+    return Name.toCaseFolded();
 }
 
 bool IsBlank(QChar C)
@@ -33,6 +40,101 @@ std::runtime_error FileError(const QString& FileName, const QString& Message)
     return std::runtime_error((FileName + QStringLiteral(": ") + Message).toStdString());
 }
 
+std::runtime_error SystemError(const QString& FileName, int Error)
+{
+    return FileError(FileName, QString::fromLocal8Bit(std::strerror(Error)));
+}
+
+// Closes a descriptor however its reading or writing ends.
+class TFd {
+public:
+    explicit TFd(int Fd) : FFd(Fd) {}
+    ~TFd()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return FFd; }
+    // Closes now and tells whether the close went well: some file systems report a failed
+    // write only here.
+    bool Close()
+    {
+        const int fd = std::exchange(FFd, -1);
+        return ::close(fd) == 0;
+    }
+
+private:
+    int FFd;
+};
+
+// Opened without blocking, so that a FIFO put in the file's place cannot hang the reader.
+QByteArray ReadSettingsFile(const QString& FileName, bool& Missing)
+{
+    const QByteArray path = QFile::encodeName(FileName);
+    TFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.Get() < 0) {
+        Missing = errno == ENOENT;
+        if (Missing)
+            return {};
+        throw SystemError(FileName, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
+        throw SystemError(FileName, errno);
+    if (!S_ISREG(st.st_mode))
+        throw FileError(FileName, QStringLiteral("not a regular file"));
+    if (st.st_size > IniStore::MaxFileSize)
+        throw FileError(FileName, QStringLiteral("larger than %1 bytes").arg(IniStore::MaxFileSize));
+    QByteArray bytes(IniStore::MaxFileSize + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd.Get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw SystemError(FileName, errno);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done > IniStore::MaxFileSize)
+        throw FileError(FileName, QStringLiteral("larger than %1 bytes").arg(IniStore::MaxFileSize));
+    bytes.truncate(done);
+    return bytes;
+}
+
+// Text the store can write back unchanged: UTF-8 without NUL bytes (a UTF-16 file has them).
+bool IsUtf8Text(const QByteArray& Bytes)
+{
+    if (Bytes.contains('\0'))
+        return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(Bytes);
+    return !decoder.hasError();
+}
+
+void WriteAllOrThrow(int Fd, const QByteArray& Bytes, const QString& FileName)
+{
+    qsizetype done = 0;
+    while (done < Bytes.size()) {
+        const ssize_t n = ::write(Fd, Bytes.constData() + done, static_cast<size_t>(Bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw SystemError(FileName, n < 0 ? errno : EIO);
+        done += n;
+    }
+}
+
+// The file a save replaces: the target of a symbolic link rather than the link itself.
+QString SaveTarget(const QString& FileName)
+{
+    const QString target = QFileInfo(FileName).canonicalFilePath();
+    return target.isEmpty() ? FileName : target;
+}
+
 }  // namespace
 
 IniStore::IniStore(QString FileName) : FFileName(std::move(FileName)) {}
@@ -40,14 +142,13 @@ IniStore::IniStore(QString FileName) : FFileName(std::move(FileName)) {}
 void IniStore::Load()
 {
     FSections.clear();
-    QFile file(FFileName);
-    if (!file.exists())
+    FSectionIndex.clear();
+    bool missing = false;
+    const QByteArray bytes = ReadSettingsFile(FFileName, missing);
+    if (missing)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(FFileName, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError(FFileName, file.errorString());
+    if (!IsUtf8Text(bytes))
+        throw FileError(FFileName, QStringLiteral("not UTF-8 text"));
     Parse(bytes);
 }
 
@@ -86,20 +187,21 @@ QString IniStore::ReadString(const QString& Section, const QString& Key, const Q
     const auto* section = FindSection(Section);
     if (!section)
         return Default;
-    for (const Entry& entry : section->Entries)
-        if (SameName(entry.Key, Key))
-            return entry.Value;
-    return Default;
+    const auto it = section->Index.constFind(Folded(Key));
+    return it == section->Index.cend() ? Default : section->Entries[*it].Value;
 }
 
 void IniStore::WriteString(const QString& Section, const QString& Key, const QString& Value)
 {
-    auto& entries = SectionFor(Section).Entries;
-    const auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return SameName(e.Key, Key); });
-    if (it != entries.end())
-        it->Value = Value;
-    else
-        entries.push_back({Key, Value});
+    auto& section = SectionFor(Section);
+    const QString folded = Folded(Key);
+    const auto it = section.Index.constFind(folded);
+    if (it != section.Index.cend()) {
+        section.Entries[*it].Value = Value;
+        return;
+    }
+    section.Index.insert(folded, section.Entries.size());
+    section.Entries.push_back({Key, Value});
 }
 
 QStringList IniStore::Sections() const
@@ -133,25 +235,45 @@ QByteArray IniStore::ToBytes() const
 
 void IniStore::UpdateFile() const
 {
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(FFileName, file.errorString());
-    file.write(ToBytes());
-    if (!file.commit())
-        throw FileError(FFileName, file.errorString());
+    const QString target = SaveTarget(FFileName);
+    const QByteArray path = QFile::encodeName(target);
+    const QByteArray temp = path + ".new";
+    ::unlink(temp.constData());
+    TFd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Get() < 0)
+        throw SystemError(target, errno);
+    try {
+        struct stat old {};
+        if (::stat(path.constData(), &old) == 0)
+            ::fchmod(fd.Get(), old.st_mode & 07777);
+        WriteAllOrThrow(fd.Get(), ToBytes(), target);
+        if (::fsync(fd.Get()) != 0 || !fd.Close())
+            throw SystemError(target, errno);
+        if (::rename(temp.constData(), path.constData()) != 0)
+            throw SystemError(target, errno);
+    } catch (...) {
+        ::unlink(temp.constData());
+        throw;
+    }
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    TFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
 }
 
 const IniStore::Section* IniStore::FindSection(const QString& Name) const
 {
-    const auto it = std::find_if(FSections.begin(), FSections.end(), [&](const Section& s) { return SameName(s.Name, Name); });
-    return it == FSections.end() ? nullptr : &*it;
+    const auto it = FSectionIndex.constFind(Folded(Name));
+    return it == FSectionIndex.cend() ? nullptr : &FSections[*it];
 }
 
 IniStore::Section& IniStore::SectionFor(const QString& Name)
 {
-    const auto it = std::find_if(FSections.begin(), FSections.end(), [&](const Section& s) { return SameName(s.Name, Name); });
-    if (it != FSections.end())
-        return *it;
-    FSections.push_back({Name, {}});
+    const QString folded = Folded(Name);
+    const auto it = FSectionIndex.constFind(folded);
+    if (it != FSectionIndex.cend())
+        return FSections[*it];
+    FSectionIndex.insert(folded, FSections.size());
+    FSections.push_back({Name, {}, {}});
     return FSections.back();
 }

@@ -1,6 +1,7 @@
 #include "app/intensitytree.h"
 
 #include "core/log.h"
+#include "feed/jsondocument.h"
 #include "intensitymap/imagelist.h"
 
 #include <QPlainTextEdit>
@@ -168,10 +169,10 @@ void BuildIntensityTree(QTreeWidget& Tree, const QString& Intensity, const std::
     if (Intensity.isEmpty())
         return;
     TBatchUpdate batch(Tree);
-    const json document = json::parse(Intensity.toStdString(), nullptr, false);
-    if (document.is_discarded())
-        return;
     try {
+        const json document = ParseJsonDocument(Intensity.toUtf8());
+        if (document.is_discarded())
+            return;
         TTreeFiller(Tree, Icons).AddPrefectures(document);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.JsonToTreeview"), QString::fromUtf8(e.what()));

@@ -19,8 +19,9 @@ constexpr int TagTextRole = Qt::UserRole + 1;
 
 // Adds the prefectures, areas, cities and stations of an intensity text (a JSON array of
 // prefectures) to Tree, each below its parent with the icon of its intensity out of Icons,
-// every prefecture expanded. Text that is no JSON adds nothing; a document of another shape
-// stops the filling with the log line "TMainForm.JsonToTreeview", keeping what was added.
+// every prefecture expanded. Text that is no JSON adds nothing; a document nested deeper than
+// MaxJsonDepth adds nothing and writes the log line "TMainForm.JsonToTreeview"; a document of
+// another shape stops the filling with that log line, keeping what was added.
 void BuildIntensityTree(QTreeWidget& Tree, const QString& Intensity, const std::vector<QIcon>& Icons);
 
 // The ImageList1 index of an item's icon; -1 when it has none.

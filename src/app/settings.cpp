@@ -4,6 +4,7 @@
 #include "core/log.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -176,7 +177,9 @@ TSettings LoadSettings(const IniStore& Store, const QLocale& Locale)
     m.ForeignGrad1 = ReadColour(Store, MapSection, QStringLiteral("ForeignGrad1"), m.ForeignGrad1);
     m.ForeignGrad2 = ReadColour(Store, MapSection, QStringLiteral("ForeignGrad2"), m.ForeignGrad2);
     m.IsKenkyoDraw = ReadBool(Store, QStringLiteral("IsKenkyoDraw"), m.IsKenkyoDraw);
-    m.KenkyoBlend = ReadFloat(Store, QStringLiteral("KenkyoBlend"), m.KenkyoBlend, Locale);
+    // A blend outside 0..1 would push the map's colours out of range; it is clamped, and
+    // written back so.
+    m.KenkyoBlend = std::clamp(ReadFloat(Store, QStringLiteral("KenkyoBlend"), m.KenkyoBlend, Locale), 0.0f, 1.0f);
     return s;
 }
 

@@ -23,12 +23,14 @@ struct TSettings {
 QString SettingsFileName();
 
 // Opens the store on FileName. A missing file gives an empty store (every key at its
-// default). A file that is there but cannot be read gives nullptr and the log line
+// default). A file that is there but cannot be read, or is no regular file of UTF-8 text
+// of at most IniStore::MaxFileSize bytes, gives nullptr and the log line
 // "TMainForm.LoadSettings": the defaults apply and the close must not overwrite the file.
 std::unique_ptr<IniStore> OpenSettings(const QString& FileName);
 
 // Reads the eighteen keys. Missing or bad values take their defaults; a bad colour also
-// writes the log line "TMainForm.LoadSettings" naming the key and the value.
+// writes the log line "TMainForm.LoadSettings" naming the key and the value. KenkyoBlend is
+// clamped to 0..1.
 TSettings LoadSettings(const IniStore& Store, const QLocale& Locale = QLocale::system());
 
 // Writes the eighteen keys in their order and the store to its file. A file that cannot be

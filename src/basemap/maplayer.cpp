@@ -1,68 +1,32 @@
 #include "basemap/maplayer.h"
 
-#include "core/log.h"
+#include "basemap/mapdata.h"
 #include "core/rounding.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
-
-bool IsSea(QRgb Code) { return qBlue(Code) > 0; }
-bool IsJapan(QRgb Code) { return qGreen(Code) > 0; }
-bool IsForeign(QRgb Code) { return qRed(Code) > 0 && qGreen(Code) == 0 && qBlue(Code) == 0; }
-bool IsBorder(QRgb Code) { return qRed(Code) > 0 && qGreen(Code) > 0 && qBlue(Code) == 0; }
-
-int SeaValue(QRgb Code) { return qBlue(Code); }
-int JapanValue(QRgb Code) { return qGreen(Code); }
-int ForeignValue(QRgb Code) { return qRed(Code); }
 
 int ClampChannel(double Value)
 {
     return static_cast<int>(std::clamp(RoundHalfEven(Value), 0.0, 255.0));
 }
 
-// Visits the shared area row by row, handing each coded pixel and its target pixel to Fn.
-template <typename Fn>
-void ForEachPixel(const QImage& Coded, QImage& Target, QSize Area, Fn&& PixelFn)
+using TValueColours = std::array<TAlphaColor, 256>;
+
+// The colour of a class for each channel value: value v takes the strip colour at 255 - v.
+// Value 0 marks a pixel outside the class and is never looked up.
+TValueColours ClassColours(bool IsMono, TAlphaColor Mono, TAlphaColor Grad1, TAlphaColor Grad2)
 {
-    for (int y = 0; y < Area.height(); ++y) {
-        const auto* src = reinterpret_cast<const QRgb*>(Coded.constScanLine(y));
-        auto* dst = reinterpret_cast<QRgb*>(Target.scanLine(y));
-        for (int x = 0; x < Area.width(); ++x)
-            PixelFn(src[x], dst[x]);
+    TValueColours byValue;
+    if (IsMono) {
+        byValue.fill(Mono);
+        return byValue;
     }
-}
-
-template <typename ClassTest>
-void FillMono(const QImage& Coded, QImage& Target, QSize Area, ClassTest InClass, TAlphaColor Color)
-{
-    ForEachPixel(Coded, Target, Area, [&](QRgb Code, QRgb& Out) {
-        if (InClass(Code))
-            Out = Color;
-    });
-}
-
-template <typename ClassTest, typename ChannelOf>
-void FillGradient(const QImage& Coded, QImage& Target, QSize Area, ClassTest InClass, ChannelOf Value,
-                  const TGradientStrip& Strip)
-{
-    ForEachPixel(Coded, Target, Area, [&](QRgb Code, QRgb& Out) {
-        if (InClass(Code))
-            Out = Strip[255 - Value(Code)];
-    });
-}
-
-template <typename ClassTest, typename ChannelOf>
-void FillClass(const QImage& Coded, QImage& Target, QSize Area, ClassTest InClass, ChannelOf Value, bool IsMono,
-               TAlphaColor Mono, TAlphaColor Grad1, TAlphaColor Grad2)
-{
-    if (IsMono)
-        FillMono(Coded, Target, Area, InClass, Mono);
-    else
-        FillGradient(Coded, Target, Area, InClass, Value, MakeGradient(Grad1, Grad2));
+    const TGradientStrip strip = MakeGradient(Grad1, Grad2);
+    for (int v = 0; v < 256; ++v)
+        byValue[v] = strip[255 - v];
+    return byValue;
 }
 
 // A blend outside 0..1 would push the channels out of range; it is held to that range
@@ -74,51 +38,72 @@ float LimitBlend(float KenkyoBlend)
     return std::min(KenkyoBlend, 1.0f);
 }
 
+// Everything a pixel's colour depends on besides its code, resolved once per paint.
+struct TPalette {
+    explicit TPalette(const TDrawMapRec& Rec)
+        : Clear(Rec.SeaMono)
+        , Sea(ClassColours(Rec.IsSeaMono, Rec.SeaMono, Rec.SeaGrad1, Rec.SeaGrad2))
+        , Japan(ClassColours(Rec.IsJapanMono, Rec.JapanMono, Rec.JapanGrad1, Rec.JapanGrad2))
+        , Borders(Rec.IsKenkyoDraw)
+    {
+        // without the foreign pass, foreign land keeps the colour the map was cleared to
+        if (Rec.IsForeignDraw)
+            Foreign = ClassColours(Rec.IsForeignMono, Rec.ForeignMono, Rec.ForeignGrad1, Rec.ForeignGrad2);
+        else
+            Foreign.fill(Rec.SeaMono);
+        const float blend = LimitBlend(Rec.KenkyoBlend);
+        for (int r = 0; r < 256; ++r)
+            BorderWeight[r] = static_cast<float>(r / 255.0 * blend);
+    }
+
+    TAlphaColor Clear;
+    TValueColours Sea;
+    TValueColours Japan;
+    TValueColours Foreign;
+    bool Borders;
+    std::array<float, 256> BorderWeight;
+};
+
 int TowardsWhite(int Channel, float Weight)
 {
     const double h = Weight;
     return ClampChannel(h * 255 + Channel * (1 - h));
 }
 
-// Moves each border pixel R / 255 * Blend of the way to white, keeping its alpha.
-void BlendBorders(const QImage& Coded, QImage& Target, QSize Area, float KenkyoBlend)
+// Moves a border pixel Weight of the way to white, keeping its alpha.
+QRgb Lighten(QRgb Color, float Weight)
 {
-    const float blend = LimitBlend(KenkyoBlend);
-    std::array<float, 256> weight{};
-    for (int r = 0; r < 256; ++r)
-        weight[r] = static_cast<float>(r / 255.0 * blend);
-    ForEachPixel(Coded, Target, Area, [&](QRgb Code, QRgb& Out) {
-        if (!IsBorder(Code))
-            return;
-        const float h = weight[qRed(Code)];
-        Out = qRgba(TowardsWhite(qRed(Out), h), TowardsWhite(qGreen(Out), h), TowardsWhite(qBlue(Out), h),
-                    qAlpha(Out));
-    });
+    return qRgba(TowardsWhite(qRed(Color), Weight), TowardsWhite(qGreen(Color), Weight),
+                 TowardsWhite(qBlue(Color), Weight), qAlpha(Color));
 }
 
-void RunPasses(const TDrawMapRec& Rec, const QImage& Coded, QImage& Target, QSize Area)
+// One row in one pass. The tests are those of the separate passes (sea B > 0, Japanese land
+// G > 0, foreign land R > 0 alone, borders R > 0 and G > 0 without B) in the order of their
+// precedence: land over sea, borders lightened over their land colour.
+void PaintRow(const uchar* Code, QRgb* Out, int Width, const TPalette& P)
 {
-    FillClass(Coded, Target, Area, IsSea, SeaValue, Rec.IsSeaMono, Rec.SeaMono, Rec.SeaGrad1, Rec.SeaGrad2);
-    FillClass(Coded, Target, Area, IsJapan, JapanValue, Rec.IsJapanMono, Rec.JapanMono, Rec.JapanGrad1,
-              Rec.JapanGrad2);
-    if (Rec.IsForeignDraw)
-        FillClass(Coded, Target, Area, IsForeign, ForeignValue, Rec.IsForeignMono, Rec.ForeignMono, Rec.ForeignGrad1,
-                  Rec.ForeignGrad2);
-    if (Rec.IsKenkyoDraw)
-        BlendBorders(Coded, Target, Area, Rec.KenkyoBlend);
+    for (int x = 0; x < Width; ++x, Code += 3) {
+        const uchar r = Code[0];
+        const uchar g = Code[1];
+        const uchar b = Code[2];
+        if (g != 0) {
+            const QRgb land = P.Japan[g];
+            Out[x] = P.Borders && r != 0 && b == 0 ? Lighten(land, P.BorderWeight[r]) : land;
+        } else if (b != 0) {
+            Out[x] = P.Sea[b];
+        } else if (r != 0) {
+            Out[x] = P.Foreign[r];
+        } else {
+            Out[x] = P.Clear;
+        }
+    }
 }
 
-// The built-in coded image; an empty or undecodable resource gives a null image.
-QImage LoadMapData()
+TCodedMap CodedView(const QImage& Rgb888)
 {
-    QFile file(QStringLiteral(":/MapData"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Resource MapData not found");
-    const QByteArray bytes = file.readAll();
-    QImage coded;
-    if (!bytes.isEmpty())
-        coded.loadFromData(bytes, "PNG");
-    return coded;
+    if (Rgb888.isNull())
+        return {};
+    return {Rgb888.constBits(), Rgb888.width(), Rgb888.height(), Rgb888.bytesPerLine()};
 }
 
 }  // namespace
@@ -140,32 +125,36 @@ void TMapLayer::TestMap(const TDrawMapRec& Rec, QImage& ABitmap)
 
 void TMapLayer::MakeMap(const TDrawMapRec& Rec, QImage& ABitmap)
 {
-    Paint(Rec, ABitmap, LoadMapData);
+    if (ABitmap.isNull())
+        return;
+    const TCodedMap coded = BuiltInMapData();
+    Paint(Rec, coded, ABitmap);
+    ReleaseMapData(coded);
 }
 
 void TMapLayer::MakeMapFrom(const TDrawMapRec& Rec, const QImage& Coded, QImage& ABitmap)
 {
-    Paint(Rec, ABitmap, [&Coded] { return Coded; });
+    // the classes rest on the stored bytes: RGB888 holds them unchanged
+    Paint(Rec, CodedView(Coded.convertToFormat(QImage::Format_RGB888)), ABitmap);
 }
 
-void TMapLayer::Paint(const TDrawMapRec& Rec, QImage& ABitmap, const std::function<QImage()>& LoadCoded)
+void TMapLayer::Paint(const TDrawMapRec& Rec, const TCodedMap& Coded, QImage& ABitmap)
 {
     if (ABitmap.isNull())
         return;
     if (ABitmap.format() != QImage::Format_ARGB32)
         ABitmap.convertTo(QImage::Format_ARGB32);
+    uchar* bits = ABitmap.bits();
+    const int width = std::min({FWidth, Coded.Width, ABitmap.width()});
+    const int height = std::min({FHeight, Coded.Height, ABitmap.height()});
     // on Format_ARGB32 fill(uint) stores the value as the pixel, so alpha is kept exactly
-    ABitmap.fill(Rec.SeaMono);
-    // the classes rest on the stored bytes: RGB32 holds them unchanged, alpha set opaque
-    const QImage coded = LoadCoded().convertToFormat(QImage::Format_RGB32);
-    if (coded.isNull() || ABitmap.bits() == nullptr)
+    if (Coded.IsNull() || bits == nullptr || width < ABitmap.width() || height < ABitmap.height())
+        ABitmap.fill(Rec.SeaMono);
+    if (Coded.IsNull() || bits == nullptr)
         return;
-    const QSize area(std::min({FWidth, coded.width(), ABitmap.width()}),
-                     std::min({FHeight, coded.height(), ABitmap.height()}));
-    try {
-        RunPasses(Rec, coded, ABitmap, area);
-        FDone = true;
-    } catch (const std::exception& e) {
-        WriteLog(QStringLiteral("TMapLayer.MakeMap"), QString::fromUtf8(e.what()));
-    }
+    const TPalette palette(Rec);
+    for (int y = 0; y < height; ++y)
+        PaintRow(Coded.Bits + y * Coded.BytesPerLine, reinterpret_cast<QRgb*>(bits + y * ABitmap.bytesPerLine()),
+                 width, palette);
+    FDone = true;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "basemap/drawmaprec.h"
+#include "basemap/mapdata.h"
 
 #include <QImage>
 
 #include <array>
-#include <functional>
 
 // 256 opaque colours from the first colour (position 0) towards the second (position 255).
 using TGradientStrip = std::array<TAlphaColor, 256>;
@@ -26,9 +26,9 @@ public:
     // Paints the base map for Rec into ABitmap (at least 960 x 970, Format_ARGB32).
     void TestMap(const TDrawMapRec& Rec, QImage& ABitmap);
 
-    // The renderer behind TestMap. A null ABitmap is left alone; one of another format is
-    // converted to Format_ARGB32 first. Failures inside its passes are logged as
-    // "TMapLayer.MakeMap"; a missing "MapData" resource is thrown to the caller.
+    // The renderer behind TestMap: one pass over the rows with each class's colours looked up
+    // by channel value. A null ABitmap is left alone; one of another format is converted to
+    // Format_ARGB32 first. A missing "MapData" resource is thrown to the caller.
     void MakeMap(const TDrawMapRec& Rec, QImage& ABitmap);
 
     // MakeMap on a coded image given by the caller instead of the built-in one. Only the
@@ -38,9 +38,9 @@ public:
     bool Dirty = false;
 
 private:
-    void Paint(const TDrawMapRec& Rec, QImage& ABitmap, const std::function<QImage()>& LoadCoded);
+    void Paint(const TDrawMapRec& Rec, const TCodedMap& Coded, QImage& ABitmap);
 
-    int FWidth = 960;
-    int FHeight = 970;
+    int FWidth = MapDataWidth;
+    int FHeight = MapDataHeight;
     bool FDone = false;
 };

@@ -3,28 +3,92 @@
 #include <QDateTime>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <mutex>
 
 namespace {
 
 std::mutex logLock;
+std::atomic<qint64> sizeLimit{DefaultLogSizeLimit};
+
+bool IsControl(char16_t C)
+{
+    return C < 0x20 || (C >= 0x7F && C <= 0x9F) || C == 0x2028 || C == 0x2029;
+}
+
+QString Hex(char16_t C, int Width)
+{
+    return QString::number(C, 16).toUpper().rightJustified(Width, u'0');
+}
+
+QString Escaped(const QString& Text)
+{
+    if (std::none_of(Text.cbegin(), Text.cend(), [](QChar c) { return IsControl(c.unicode()); }))
+        return Text;
+    QString out;
+    out.reserve(Text.size() + 16);
+    for (const QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (!IsControl(u))
+            out += c;
+        else if (u == u'\r')
+            out += QLatin1String("\\r");
+        else if (u == u'\n')
+            out += QLatin1String("\\n");
+        else if (u == u'\t')
+            out += QLatin1String("\\t");
+        else if (u < 0x100)
+            out += QLatin1String("\\x") + Hex(u, 2);
+        else
+            out += QLatin1String("\\u") + Hex(u, 4);
+    }
+    return out;
+}
 
 QByteArray FormatLine(const QString& Name, const QString& Msg)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    return (stamp + u':' + Name + u'-' + Msg + QStringLiteral("\r\n")).toUtf8();
+    return (stamp + u':' + Escaped(Name) + u'-' + Escaped(Msg) + QStringLiteral("\r\n")).toUtf8();
+}
+
+int OpenLog(const QByteArray& Path)
+{
+    return ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+}
+
+// Sets the log aside when Bytes more would take it past the limit; returns the descriptor to
+// append to (the new log, or Fd itself).
+int RotateIfFull(int Fd, const QByteArray& Path, qsizetype Bytes)
+{
+    struct stat st {};
+    if (::fstat(Fd, &st) != 0 || st.st_size == 0 || st.st_size + Bytes <= sizeLimit.load())
+        return Fd;
+    ::close(Fd);
+    std::rename(Path.constData(), (Path + ".1").constData());
+    return OpenLog(Path);
 }
 
 }  // namespace
+
+void SetLogSizeLimit(qint64 Bytes)
+{
+    sizeLimit = Bytes;
+}
 
 void WriteLog(const QString& Name, const QString& Msg)
 {
     const QByteArray line = FormatLine(Name, Msg);
     const QByteArray path = LogFilePath().toLocal8Bit();
     std::lock_guard lock(logLock);
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = OpenLog(path);
+    if (fd < 0)
+        return;
+    fd = RotateIfFull(fd, path, line.size());
     if (fd < 0)
         return;
     qsizetype done = 0;

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "feed/httpclient.h"
 #include "feed/jmaaccess.h"
+#include "feed/jsondocument.h"
 #include "feed/valueparsers.h"
 
 #include <nlohmann/json.hpp>
@@ -50,6 +51,15 @@ void FillReport(TJmaRec& Rec, const nlohmann::json& Document)
         Rec.Intensity = QString::fromStdString(pref->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
+// A name as the log shows it: a hostile one may be any length.
+QString ShownName(const QString& Name)
+{
+    constexpr qsizetype shown = 80;
+    if (Name.size() <= shown)
+        return Name;
+    return Name.first(shown) + QStringLiteral("… (%1 characters)").arg(Name.size());
+}
+
 QByteArray WithoutBom(const QByteArray& Body)
 {
     static const QByteArray bom("\xEF\xBB\xBF");
@@ -80,8 +90,7 @@ const nlohmann::json* FindNode(const nlohmann::json& Value, const char* Name1, c
 bool FillDetails(TJmaRec& Rec, const QByteArray& Body)
 {
     try {
-        const QByteArray text = WithoutBom(Body);
-        const auto document = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+        const auto document = ParseJsonDocument(WithoutBom(Body));
         if (document.is_discarded())
             return false;
         if (!document.is_object())
@@ -100,7 +109,7 @@ bool FillDetails(TJmaRec& Rec, const QByteArray& Body)
 bool IsPlainDetailName(const QString& Name)
 {
     static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z0-9_.\\-]*\\.json\\z"));
-    return plain.match(Name).hasMatch();
+    return Name.size() <= MaxDetailNameLength && plain.match(Name).hasMatch();
 }
 
 bool TJMAAccess::GetDetails(PJmaRec Rec)
@@ -109,7 +118,7 @@ bool TJMAAccess::GetDetails(PJmaRec Rec)
     bool filled = false;
     try {
         if (!IsPlainDetailName(Rec->Json))
-            throw std::runtime_error("not a plain file name: " + Rec->Json.toStdString());
+            throw std::runtime_error("not a plain file name: " + ShownName(Rec->Json).toStdString());
         QByteArray body;
         const QString url = FEndpoint.BaseUrl + QLatin1String(DetailFolderPath) + Rec->Json;
         filled = GetDataFromSite(IdHTTP.get(), url, &body) && FillDetails(*Rec, body);

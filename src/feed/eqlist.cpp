@@ -1,6 +1,7 @@
 #include "feed/eqlist.h"
 
 #include "core/log.h"
+#include "feed/jsondocument.h"
 #include "feed/valueparsers.h"
 
 #include <nlohmann/json.hpp>
@@ -246,7 +247,7 @@ TEqListRead ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaR
     if (text.starts_with(ByteOrderMark))
         text.remove_prefix(ByteOrderMark.size());
     try {
-        if (NestedDeeperThan(text, MaxListDepth))
+        if (NestedDeeperThan(text, MaxJsonDepth))
             throw std::runtime_error("the list document is nested too deeply");
         thread_local ondemand::parser parser;
         const simdjson::padded_string padded(text);

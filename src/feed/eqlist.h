@@ -11,8 +11,6 @@
 
 // A poll takes at most this many reports, whatever the length of the list document.
 inline constexpr int MaxNewReports = 999;
-// Lists nested deeper than this are refused.
-inline constexpr int MaxListDepth = 256;
 
 using TJmaRecList = std::vector<std::unique_ptr<TJmaRec>>;
 
@@ -27,5 +25,6 @@ enum class TEqListRead {
 // is in Taken: normally the newest report of the previous poll, but also any older one, so
 // that a report which left the list cannot bring the whole list back a second time.
 // Entries after that one are only skipped over, never converted. A body that is not JSON
-// gives nothing; a JSON value that is not an array is logged as "TJMAAccess.GetEqList".
+// gives nothing; a JSON value that is not an array, or one nested deeper than MaxJsonDepth,
+// is logged as "TJMAAccess.GetEqList" and gives nothing.
 TEqListRead ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaRecList& FJsonList);

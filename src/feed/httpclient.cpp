@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +30,9 @@ constexpr qsizetype MaxValidatorSize = 512;
 
 struct TEasyDeleter {
     void operator()(CURL* Easy) const { curl_easy_cleanup(Easy); }
+};
+struct TShareDeleter {
+    void operator()(CURLSH* Share) const { curl_share_cleanup(Share); }
 };
 struct TMultiDeleter {
     void operator()(CURLM* Multi) const { curl_multi_cleanup(Multi); }
@@ -67,7 +71,12 @@ bool HeaderValue(const QByteArray& Line, const char* Name, QByteArray& Value)
 }
 
 struct THttpClient::TImpl {
+    // The cookie store, shared by the two handles below; released after both.
+    std::unique_ptr<CURLSH, TShareDeleter> Share{curl_share_init()};
     std::unique_ptr<CURL, TEasyDeleter> Easy{curl_easy_init()};
+    // Trims the shared cookie store. The transfer handle cannot: libcurl refuses every cookie
+    // added to it, even through the API, once a response has set 50, until its next transfer.
+    std::unique_ptr<CURL, TEasyDeleter> CookieKeeper{curl_easy_init()};
     std::unique_ptr<CURLM, TMultiDeleter> Multi{curl_multi_init()};
     std::unique_ptr<curl_slist, TSlistDeleter> Headers;
     std::stop_token Stop;
@@ -76,9 +85,15 @@ struct THttpClient::TImpl {
     bool TooLarge = false;
     char ErrorBuffer[CURL_ERROR_SIZE] = {};
 
+    std::chrono::milliseconds RequestDeadline{};
+    bool PastDeadline = false;
+
     void Configure(const THttpSettings& Settings);
     TResult Classify(CURLcode Code, QString& Message) const;
     CURLcode Run();
+    void CapCookies();
+    std::unique_ptr<curl_slist, TSlistDeleter> ListCookies() const;
+    static TCookieUse CountCookies(const curl_slist* Cookies);
 
     static size_t WriteBody(char* Data, size_t Size, size_t Count, void* User)
     {
@@ -151,6 +166,10 @@ void THttpClient::TImpl::Configure(const THttpSettings& Settings)
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    curl_share_setopt(Share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_easy_setopt(easy, CURLOPT_SHARE, Share.get());
+    curl_easy_setopt(CookieKeeper.get(), CURLOPT_COOKIEFILE, "");
+    curl_easy_setopt(CookieKeeper.get(), CURLOPT_SHARE, Share.get());
     curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -165,10 +184,13 @@ void THttpClient::TImpl::Configure(const THttpSettings& Settings)
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
-// Drives the transfer in slices so that a stop request ends it at once: the stop wakes the
-// wait, and the progress callback makes libcurl abandon the transfer.
+// Drives the transfer in slices so that a stop request ends it at once (the stop wakes the
+// wait, and the progress callback makes libcurl abandon the transfer) and so that no
+// transfer outlives its deadline.
 CURLcode THttpClient::TImpl::Run()
 {
+    const auto deadline = std::chrono::steady_clock::now() + RequestDeadline;
+    PastDeadline = false;
     CURLM* multi = Multi.get();
     curl_multi_add_handle(multi, Easy.get());
     std::stop_callback wake(Stop, [multi] { curl_multi_wakeup(multi); });
@@ -178,9 +200,17 @@ CURLcode THttpClient::TImpl::Run()
         multiCode = curl_multi_perform(multi, &running);
         if (multiCode != CURLM_OK || running == 0 || Stop.stop_requested())
             break;
-        multiCode = curl_multi_poll(multi, nullptr, 0, PollSliceMs, nullptr);
+        const auto now = std::chrono::steady_clock::now();
+        PastDeadline = now >= deadline;
+        if (PastDeadline)
+            break;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        const int wait = static_cast<int>(std::min<long long>(PollSliceMs, left.count()));
+        multiCode = curl_multi_poll(multi, nullptr, 0, wait, nullptr);
     }
-    CURLcode code = Stop.stop_requested() ? CURLE_ABORTED_BY_CALLBACK : CURLE_FAILED_INIT;
+    CURLcode code = Stop.stop_requested() ? CURLE_ABORTED_BY_CALLBACK
+                    : PastDeadline        ? CURLE_OPERATION_TIMEDOUT
+                                          : CURLE_FAILED_INIT;
     int left = 0;
     while (const CURLMsg* msg = curl_multi_info_read(multi, &left)) {
         if (msg->msg == CURLMSG_DONE)
@@ -203,11 +233,15 @@ THttpClient::TResult THttpClient::TImpl::Classify(CURLcode Code, QString& Messag
         if (TooLarge)
             Message = QStringLiteral("the response body is larger than %1 bytes").arg(MaxBodySize);
         return TResult::Failed;
+    case CURLE_OPERATION_TIMEDOUT:
+        if (PastDeadline) {
+            Message = QStringLiteral("the request did not end within its deadline of %1 ms").arg(RequestDeadline.count());
+            return TResult::Failed;
+        }
+        return TResult::TimedOut;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
         return TResult::Socket;
-    case CURLE_OPERATION_TIMEDOUT:
-        return TResult::TimedOut;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -227,12 +261,51 @@ THttpClient::TResult THttpClient::TImpl::Classify(CURLcode Code, QString& Messag
     }
 }
 
+std::unique_ptr<curl_slist, TSlistDeleter> THttpClient::TImpl::ListCookies() const
+{
+    curl_slist* listed = nullptr;
+    if (!Easy || curl_easy_getinfo(Easy.get(), CURLINFO_COOKIELIST, &listed) != CURLE_OK)
+        return nullptr;
+    return std::unique_ptr<curl_slist, TSlistDeleter>(listed);
+}
+
+THttpClient::TCookieUse THttpClient::TImpl::CountCookies(const curl_slist* Cookies)
+{
+    TCookieUse use;
+    for (const curl_slist* c = Cookies; c; c = c->next) {
+        ++use.Count;
+        use.Bytes += std::strlen(c->data);
+    }
+    return use;
+}
+
+// A server may set any number of cookies, each up to the engine's limit of 4 KB; past the
+// caps the store keeps what fits, in the order the engine lists its cookies.
+void THttpClient::TImpl::CapCookies()
+{
+    const auto cookies = ListCookies();
+    const TCookieUse use = CountCookies(cookies.get());
+    if (use.Count <= MaxCookies && use.Bytes <= MaxCookieBytes)
+        return;
+    curl_easy_setopt(CookieKeeper.get(), CURLOPT_COOKIELIST, "ALL");
+    TCookieUse kept;
+    for (const curl_slist* c = cookies.get(); c && kept.Count < MaxCookies; c = c->next) {
+        const std::size_t size = std::strlen(c->data);
+        if (kept.Bytes + size > MaxCookieBytes)
+            continue;
+        curl_easy_setopt(CookieKeeper.get(), CURLOPT_COOKIELIST, c->data);
+        ++kept.Count;
+        kept.Bytes += size;
+    }
+}
+
 THttpClient::THttpClient(const THttpSettings& Settings, std::stop_token Stop)
     : FImpl(std::make_unique<TImpl>())
 {
     FImpl->Stop = std::move(Stop);
     FImpl->MaxBodySize = Settings.MaxBodySize;
-    if (FImpl->Easy && FImpl->Multi)
+    FImpl->RequestDeadline = Settings.RequestDeadline;
+    if (FImpl->Share && FImpl->Easy && FImpl->CookieKeeper && FImpl->Multi)
         FImpl->Configure(Settings);
 }
 
@@ -242,7 +315,7 @@ THttpClient::TResult THttpClient::Fetch(const QString& URL, const TDocumentValid
                                         THttpAnswer& Answer, QString& Message)
 {
     Answer = {};
-    if (!FImpl->Easy || !FImpl->Multi) {
+    if (!FImpl->Share || !FImpl->Easy || !FImpl->CookieKeeper || !FImpl->Multi) {
         Message = QStringLiteral("the HTTP client could not be made");
         return TResult::Failed;
     }
@@ -265,6 +338,7 @@ THttpClient::TResult THttpClient::Fetch(const QString& URL, const TDocumentValid
     const CURLcode code = FImpl->Run();
     FImpl->Answer = nullptr;
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, FImpl->Headers.get());
+    FImpl->CapCookies();
     if (code != CURLE_OK) {
         Answer = {};
         return FImpl->Classify(code, Message);
@@ -291,6 +365,11 @@ THttpClient::TResult THttpClient::Get(const QString& URL, QByteArray& Body, QStr
     THttpAnswer answer;
     const TResult result = Fetch(URL, nullptr, answer, Message);
     return result == TResult::Done ? Decode(answer, Body, Message) : result;
+}
+
+THttpClient::TCookieUse THttpClient::Cookies() const
+{
+    return TImpl::CountCookies(FImpl->ListCookies().get());
 }
 
 void CreateHTTP(std::unique_ptr<THttpClient>& Client, const THttpSettings& Settings, std::stop_token Stop)

@@ -8,11 +8,18 @@
 #include <memory>
 #include <stop_token>
 
-// How the feed's HTTPS client behaves. The program keeps the defaults but for the CA file.
-struct THttpSettings {
+// The feed's time-outs. The program keeps these; tests shorten them.
+struct THttpTimeouts {
     std::chrono::milliseconds ConnectTimeout{16000};
     // A transfer that receives nothing for this long fails (whole seconds, at least one).
     std::chrono::milliseconds ReadTimeout{16000};
+    // No request lasts longer, however steadily a slow server trickles its answer; plenty
+    // for the largest document.
+    std::chrono::milliseconds RequestDeadline{60000};
+};
+
+// How the feed's HTTPS client behaves. The program keeps the defaults but for the CA file.
+struct THttpSettings : THttpTimeouts {
     QString CaFile;  // PEM bundle of trusted authorities; empty: the system's trusted store
     std::size_t MaxBodySize = std::size_t{32} << 20;  // on the wire, and again after inflation
 };
@@ -33,9 +40,14 @@ struct THttpAnswer {
     TDocumentValidators Validators;
 };
 
+// The cookies a client keeps in memory at most; a server that sends more loses the rest.
+inline constexpr int MaxCookies = 50;
+inline constexpr std::size_t MaxCookieBytes = 64 * 1024;
+
 // One libcurl easy handle with the feed's request settings: the agency's request headers,
-// gzip and deflate bodies inflated, redirects followed, cookies kept in memory and sent
-// back, HTTPS over TLS 1.2 only with the certificate verified. Used by one thread at a time.
+// gzip and deflate bodies inflated, redirects followed, cookies kept in memory (up to
+// MaxCookies and MaxCookieBytes) and sent back, HTTPS over TLS 1.2 only with the certificate
+// verified. Used by one thread at a time.
 class THttpClient {
 public:
     // A transfer stops within about 100 ms once Stop is requested.
@@ -51,7 +63,7 @@ public:
         TimedOut,  // no connection or nothing received within the time-outs
         Tls,       // the TLS handshake failed or the certificate was not trusted
         Stopped,   // stopped on request
-        Failed,    // anything else: protocol, corrupt compressed body, body too large
+        Failed,    // anything else: protocol, corrupt compressed body, body too large, past the deadline
     };
     // One GET; the answer's body stays as it travelled. With Conditions, their non-empty
     // values are sent as If-None-Match and If-Modified-Since.
@@ -60,6 +72,13 @@ public:
     TResult Get(const QString& URL, QByteArray& Body, QString& Message);
     // Inflates an answer's body as Get does (Failed when that is impossible).
     TResult Decode(const THttpAnswer& Answer, QByteArray& Body, QString& Message) const;
+
+    // The cookies held: how many, and their size as the cookie engine lists them.
+    struct TCookieUse {
+        int Count = 0;
+        std::size_t Bytes = 0;
+    };
+    TCookieUse Cookies() const;
 
 private:
     struct TImpl;
@@ -71,8 +90,8 @@ void CreateHTTP(std::unique_ptr<THttpClient>& Client, const THttpSettings& Setti
 
 // Writes the log line that a failed request calls for: a reset or aborted connection logs
 // "(EqHistClass.)GetDataFromSite(10054/10053)"; refused connections, unknown hosts,
-// time-outs and a stop on request log nothing; any other failure logs
-// "(EqHistClass.)GetDataFromSite".
+// connect and read time-outs and a stop on request log nothing; any other failure, a
+// request cut off at its deadline among them, logs "(EqHistClass.)GetDataFromSite".
 void LogFetchFailure(THttpClient::TResult Result, const QString& Message);
 
 // One GET of URL into Stream; true when the request completed (an HTTP error status then

@@ -114,7 +114,7 @@ void TJMAAccess::Execute(std::stop_token Stop)
 {
     FStop = Stop;
     try {
-        const THttpSettings settings{FTuning.ConnectTimeout, FTuning.ReadTimeout, FEndpoint.CaFile};
+        const THttpSettings settings{{FTuning}, FEndpoint.CaFile};
         CreateHTTP(IdHTTP, settings, Stop);
         while (!Stop.stop_requested()) {
             const std::uint64_t seen = WakeGeneration();

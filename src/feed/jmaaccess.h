@@ -32,14 +32,12 @@ struct TFeedEndpoint {
 
 // Settings the program leaves at their defaults; tests shorten the time-outs and drive the
 // clocks.
-struct TFeedTuning {
+struct TFeedTuning : THttpTimeouts {
     // The poll schedule runs on this clock, so that setting the wall clock neither delays
     // nor doubles a poll.
     std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
     // Wall-clock time, for the feed state.
     std::function<QDateTime()> Now = [] { return QDateTime::currentDateTimeUtc(); };
-    std::chrono::milliseconds ConnectTimeout{16000};
-    std::chrono::milliseconds ReadTimeout{16000};
     // After a poll that failed on the thread's own side, the next try waits this long.
     std::chrono::milliseconds RetryPause{100};
 };

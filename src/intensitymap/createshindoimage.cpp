@@ -133,13 +133,16 @@ TCreateShindoImage::TCreateShindoImage(TMapLayer& MapLayer, const TDrawMapRec& M
     LoadAreaCode(FAreaCodeList);
 }
 
-void TCreateShindoImage::LookupDispXY(TShindListRec& Mark) const
+void TCreateShindoImage::LookupDispXY(TShindListRec& Mark)
 {
     const auto row = std::find_if(FAreaCodeList.begin(), FAreaCodeList.end(),
                                   [&](const TAreaCode& Area) { return Area.AreaName == Mark.Caption; });
     if (row == FAreaCodeList.end()) {
         Mark.DispXY = QPoint(0, 0);
-        WriteLog(QStringLiteral("Not Found!"), Mark.Caption);
+        if (!FUnknownAreas.contains(Mark.Caption)) {
+            FUnknownAreas.insert(Mark.Caption);
+            WriteLog(QStringLiteral("Not Found!"), Mark.Caption);
+        }
         return;
     }
     Mark.DispXY = row->DispXY;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -71,7 +72,7 @@ private:
     // An icon to draw: its top left corner and its index in the icon list.
     using TPlacedIcon = std::pair<QPoint, int>;
 
-    void LookupDispXY(TShindListRec& Mark) const;
+    void LookupDispXY(TShindListRec& Mark);
     std::vector<TPlacedIcon> IconsToDraw(const std::vector<TShindListRec>& List,
                                          const std::optional<QPoint>& Epicenter) const;
     void DrawIcons(QImage& Target, const std::vector<TPlacedIcon>& Icons) const;
@@ -82,6 +83,9 @@ private:
     QImage FTempBitmap;
     std::vector<TPlacedIcon> FDrawnIcons;
     TAreaCodeList FAreaCodeList;
+    // Area names already logged as "Not Found!": each is logged once in the composer's life,
+    // however often a report naming it is shown.
+    QSet<QString> FUnknownAreas;
     std::vector<QImage> FIcons;
     int FLabelWidth = 0;
     int FLabelHeight = 0;

@@ -50,7 +50,7 @@ TEST_F(NotifierTest, ANotificationCarriesNameIconHintsActionsAndTheImage)
     content.SuppressSound = true;
     notifier.Notify(QStringLiteral("a"), content);
     ASSERT_TRUE(WaitCalls(1));
-    const auto& call = FServer.Calls()[0];
+    const auto call = FServer.Calls()[0];
     EXPECT_EQ(call.AppName, QStringLiteral("Tavrel"));
     EXPECT_EQ(call.ReplacesId, 0u);
     EXPECT_EQ(call.AppIcon, QStringLiteral("org.example.Tavrel"));
@@ -68,7 +68,7 @@ TEST_F(NotifierTest, ANotificationCarriesNameIconHintsActionsAndTheImage)
 
     notifier.Notify(QStringLiteral("b"), Content("震度3 千葉県東方沖"));
     ASSERT_TRUE(WaitCalls(2));
-    const auto& normal = FServer.Calls()[1];
+    const auto normal = FServer.Calls()[1];
     EXPECT_EQ(normal.Hints.value(QStringLiteral("urgency")).toInt(), 1);
     EXPECT_FALSE(normal.Hints.contains(QStringLiteral("suppress-sound")));
     EXPECT_FALSE(normal.Hints.contains(QStringLiteral("image-data")));

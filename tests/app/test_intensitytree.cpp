@@ -2,6 +2,7 @@
 
 #include "core/folder.h"
 #include "core/log.h"
+#include "feed/jsondocument.h"
 #include "intensitymap/imagelist.h"
 
 #include <gtest/gtest.h>
@@ -171,7 +172,7 @@ TEST_F(IntensityTree, MembersGiveIconsAndCoordinates)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         tree.clear();
-        BuildIntensityTree(tree, QString::fromUtf8(c.Json), Icons());
+        BuildIntensityTree(tree, QString::fromStdString(c.Json), Icons());
         const QTreeWidgetItem* item = Find(tree, QString::fromUtf8(c.Item));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(TreeItemImageIndex(*item), c.ImageIndex);
@@ -209,9 +210,14 @@ TEST_F(IntensityTree, TextThatIsNoJsonLeavesTheTreeEmptyWithoutLogLine)
 
 struct FailureCase {
     const char* Name;
-    const char* Json;
+    std::string Json;
     int Items;
 };
+
+std::string Nested(int Depth)
+{
+    return std::string(static_cast<size_t>(Depth), '[') + std::string(static_cast<size_t>(Depth), ']');
+}
 
 TEST_F(IntensityTree, WrongShapeStopsWithOneLogLineKeepingWhatWasAdded)
 {
@@ -221,12 +227,15 @@ TEST_F(IntensityTree, WrongShapeStopsWithOneLogLineKeepingWhatWasAdded)
         {"City not an array", R"([{"Name":"P","Area":[{"Name":"A","City":"C"}]}])", 2},
         {"IntensityStation not an array",
          R"([{"Name":"P","Area":[{"Name":"A","City":[{"Name":"C","IntensityStation":1}]}]}])", 3},
+        // Refused before anything is added.
+        {"Area nested deeper than the limit", R"([{"Name":"P"},{"Name":"Q","Area":)" + Nested(MaxJsonDepth) + "}]", 0},
+        {"a name nested 100 000 deep", R"([{"Name":)" + Nested(100000) + "}]", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         QFile::remove(LogFilePath());
         tree.clear();
-        BuildIntensityTree(tree, QString::fromUtf8(c.Json), Icons());
+        BuildIntensityTree(tree, QString::fromStdString(c.Json), Icons());
         EXPECT_EQ(CountAtLevel(tree, 1) + CountAtLevel(tree, 2) + CountAtLevel(tree, 3), c.Items);
         const QStringList lines = Log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1);

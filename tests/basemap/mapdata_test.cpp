@@ -1,9 +1,11 @@
-#include <QFile>
+#include "basemap/mapdata.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -34,24 +36,25 @@ class MapData : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QFile file(QStringLiteral(":/MapData"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        Bytes = file.readAll();
-        Image = QImage::fromData(Bytes, "PNG");
+        Coded = BuiltInMapData();
+        if (Coded.IsNull())
+            return;
+        Image = QImage(Coded.Width, Coded.Height, QImage::Format_RGB888);
+        for (int y = 0; y < Coded.Height; ++y)
+            std::memcpy(Image.scanLine(y), Coded.Bits + y * Coded.BytesPerLine, Coded.Width * 3);
     }
-    static inline QByteArray Bytes;
+    static inline TCodedMap Coded;
     static inline QImage Image;
 };
 
-TEST_F(MapData, IsAn8BitRgbPngOfTheMapSize)
+TEST_F(MapData, IsBuiltInAsRawRowsOfTheMapSize)
 {
-    ASSERT_GE(Bytes.size(), 26);
-    EXPECT_TRUE(Bytes.startsWith("\x89PNG\r\n\x1a\n"));
-    EXPECT_EQ(Bytes[24], 8) << "bit depth";
-    EXPECT_EQ(Bytes[25], 2) << "colour type RGB without alpha";
-    ASSERT_FALSE(Image.isNull());
-    EXPECT_EQ(Image.size(), QSize(960, 970));
-    EXPECT_FALSE(Image.hasAlphaChannel());
+    ASSERT_FALSE(Coded.IsNull()) << "the resource must be 960 x 970 x 3 bytes, stored without compression";
+    EXPECT_EQ(Coded.Width, 960);
+    EXPECT_EQ(Coded.Height, 970);
+    EXPECT_EQ(Coded.BytesPerLine, 960 * 3);
+    EXPECT_EQ(Image.pixel(0, 0), Coded.Pixel(0, 0));
+    EXPECT_EQ(Image.pixel(959, 969), Coded.Pixel(959, 969));
 }
 
 TEST_F(MapData, ChannelValuesStayInTheirRanges)
@@ -121,6 +124,15 @@ TEST_F(MapData, CoastalSeaIsBrightest)
     }
     EXPECT_GT(coastal, 0);
     EXPECT_EQ(bright, coastal);
+}
+
+// Only the program's own pages may be dropped: memory of the heap would come back as zeros.
+TEST(MapDataRelease, LeavesAMapHeldElsewhereAlone)
+{
+    const QByteArray bytes(960 * 3 * 64, '\x7f');
+    const TCodedMap held{reinterpret_cast<const uchar*>(bytes.constData()), 960, 64, 960 * 3};
+    ReleaseMapData(held);
+    EXPECT_EQ(bytes.count('\x7f'), bytes.size());
 }
 
 }  // namespace

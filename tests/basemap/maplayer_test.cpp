@@ -216,4 +216,18 @@ TEST(MapLayerBuiltIn, PaintsTheWholeFrame)
     EXPECT_EQ(untouched, 0) << "every pixel of the built-in map belongs to a class";
 }
 
+// The built-in bytes' pages are handed back after each paint; reading them again must bring
+// back the same bytes, not pages of zeros.
+TEST(MapLayerBuiltIn, PaintsTheSameMapAgainAfterHandingBackItsPages)
+{
+    TMapLayer layer;
+    QImage first(960, 970, QImage::Format_ARGB32);
+    layer.MakeMap(TDrawMapRec{}, first);
+    ReleaseMapData(BuiltInMapData());
+    QImage second(960, 970, QImage::Format_ARGB32);
+    layer.MakeMap(TDrawMapRec{}, second);
+    EXPECT_TRUE(first == second);
+    EXPECT_FALSE(BuiltInMapData().IsNull());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,7 +19,11 @@ protected:
         ASSERT_TRUE(dir.isValid());
         SetAppFolder(dir.path());
     }
-    void TearDown() override { SetAppFolder({}); }
+    void TearDown() override
+    {
+        SetAppFolder({});
+        SetLogSizeLimit(DefaultLogSizeLimit);
+    }
 
     QByteArray LogBytes() const
     {
@@ -78,6 +83,72 @@ TEST_F(LogTest, TwoThreadsLeaveWholeLines)
     for (int i = 0; i < 2 * perThread; ++i)
         bad += whole.match(QString::fromUtf8(lines[i])).hasMatch() ? 0 : 1;
     EXPECT_EQ(bad, 0);
+}
+
+TEST_F(LogTest, ControlCharactersAreEscapedSoThatOneCallIsOneLine)
+{
+    const struct {
+        const char* what;
+        QString name;
+        QString msg;
+        QString written;  // the line after the time stamp and ":", without CR LF
+    } cases[] = {
+        {"CR LF forging a line", QStringLiteral("TJMAAccess.GetDetails"),
+         QStringLiteral("x.json\r\n2099/01/01 00:00:00:Tavrel-Terminate"),
+         QStringLiteral("TJMAAccess.GetDetails-x.json\\r\\n2099/01/01 00:00:00:Tavrel-Terminate")},
+        {"control characters in the name", QStringLiteral("a\tb\rc"), QStringLiteral("m"),
+         QStringLiteral("a\\tb\\rc-m")},
+        {"NUL, escape and DEL", QStringLiteral("N"), QString(QChar(0)) + QStringLiteral("\x1b[2J\x7f"),
+         QStringLiteral("N-\\x00\\x1B[2J\\x7F")},
+        {"next line and the Unicode separators", QStringLiteral("N"), QStringLiteral(u"a\u0085b\u2028c\u2029d"),
+         QStringLiteral("N-a\\x85b\\u2028c\\u2029d")},
+        {"Japanese and backslashes stay as they are", QStringLiteral("N"), QStringLiteral(u"震度\\n 5+"),
+         QStringLiteral(u"N-震度\\n 5+")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(LogFilePath());
+        WriteLog(c.name, c.msg);
+        const QByteArray bytes = LogBytes();
+        EXPECT_EQ(bytes.count('\n'), 1);
+        EXPECT_EQ(bytes.count('\r'), 1);
+        EXPECT_EQ(QString::fromUtf8(bytes).mid(20), c.written + QStringLiteral("\r\n"));
+    }
+}
+
+// The limit is shortened; the program keeps DefaultLogSizeLimit.
+TEST_F(LogTest, FullLogIsSetAsideKeepingOneOlderGeneration)
+{
+    constexpr qint64 limit = 1000;
+    SetLogSizeLimit(limit);
+    int next = 0;
+    const auto write = [&next](int Count) {
+        for (int i = 0; i < Count; ++i, ++next)
+            WriteLog(QStringLiteral("Not Found!"), QStringLiteral("area %1").arg(next, 4, 10, QLatin1Char('0')));
+    };
+    const auto area = [](int N) { return QStringLiteral("area %1\r\n").arg(N, 4, 10, QLatin1Char('0')).toUtf8(); };
+    const auto older = [this] {
+        QFile file(LogFilePath() + QStringLiteral(".1"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const int perFile = static_cast<int>(limit / (20 + QByteArray("Not Found!-area 0000\r\n").size()));
+
+    write(perFile);
+    EXPECT_FALSE(QFile::exists(LogFilePath() + QStringLiteral(".1"))) << "set aside before it was full";
+    EXPECT_EQ(LogBytes().count('\n'), perFile);
+
+    write(1);
+    EXPECT_EQ(older().count('\n'), perFile);
+    EXPECT_TRUE(older().endsWith(area(perFile - 1)));
+    EXPECT_EQ(LogBytes().count('\n'), 1);
+    EXPECT_TRUE(LogBytes().endsWith(area(perFile)));
+
+    write(perFile);
+    EXPECT_LE(older().size(), limit);
+    EXPECT_TRUE(older().contains(area(perFile))) << "the older generation was not replaced";
+    EXPECT_FALSE(older().contains(area(0)));
+    EXPECT_TRUE(LogBytes().endsWith(area(2 * perFile)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST(LogFailure, UnwritableFolderIsIgnored)

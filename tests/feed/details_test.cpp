@@ -1,4 +1,5 @@
 #include "feed/details.h"
+#include "feed/jsondocument.h"
 
 #include "core/folder.h"
 #include "core/log.h"
@@ -154,6 +155,12 @@ TEST_F(DetailsTest, BodiesThatAreNotAnObject)
         {"empty (an error status)", "", false, 0},
         {"two values", "{} {}", false, 0},
         {"byte-order mark", "\xEF\xBB\xBF{\"Head\":{\"Headline\":{\"Text\":\"h\"}}}", true, 0},
+        {"nested 70 000 deep in the intensity tree",
+         "{\"Head\":{\"Headline\":{\"Text\":\"h\"}},\"Body\":{\"Intensity\":{\"Observation\":{\"Pref\":" +
+             QByteArray(70000, '[') + QByteArray(70000, ']') + "}}}}",
+         false, 1},
+        {"nested one level deeper than the limit", QByteArray(MaxJsonDepth + 1, '[') + QByteArray(MaxJsonDepth + 1, ']'),
+         false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,6 +168,7 @@ TEST_F(DetailsTest, BodiesThatAreNotAnObject)
         TJmaRec rec;
         EXPECT_EQ(FillDetails(rec, c.body), c.filled);
         EXPECT_EQ(rec.Comments[3], c.filled ? QStringLiteral("h") : QString());
+        EXPECT_EQ(rec.Intensity, QString());
         const QStringList log = LogLines();
         ASSERT_EQ(log.size(), c.logLines);
         if (c.logLines > 0) {
@@ -216,6 +224,11 @@ TEST(IsPlainDetailNameTest, AcceptsOnlyPlainJsonFileNames)
     for (const auto& c : cases)
         EXPECT_EQ(IsPlainDetailName(QString::fromUtf8(c.name)), c.plain) << c.name;
     EXPECT_FALSE(IsPlainDetailName(QStringLiteral("ｘ.json")));
+
+    const QString suffix = QStringLiteral(".json");
+    EXPECT_TRUE(IsPlainDetailName(QString(255 - suffix.size(), u'a') + suffix));
+    EXPECT_FALSE(IsPlainDetailName(QString(256 - suffix.size(), u'a') + suffix));
+    EXPECT_FALSE(IsPlainDetailName(QString(200000, u'a') + suffix));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/folder.h"
 #include "core/log.h"
 #include "feed/eqlist.h"
+#include "feed/jsondocument.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -36,6 +37,12 @@ json List(int newest, int count)
     for (int i = 0; i < count; ++i)
         list.push_back(Entry(newest - i));
     return list;
+}
+
+// Text nested Depth arrays deep around Inner.
+QByteArray Nested(int Depth, const QByteArray& Inner = {})
+{
+    return QByteArray(Depth, '[') + Inner + QByteArray(Depth, ']');
 }
 
 QStringList JsonNames(const TJmaRecList& records)
@@ -233,7 +240,7 @@ TEST_F(EqListTest, RepeatedPollsOnTheRealListGiveOnlyNewerEntries)
 // wherever it breaks.
 TEST_F(EqListTest, BodiesThatAreNotAListGiveNoRecords)
 {
-    const QByteArray deep = QByteArray(MaxListDepth, '[') + QByteArray(MaxListDepth, ']');
+    const QByteArray deep = QByteArray(MaxJsonDepth, '[') + QByteArray(MaxJsonDepth, ']');
     const struct {
         const char* name;
         QByteArray body;
@@ -261,6 +268,10 @@ TEST_F(EqListTest, BodiesThatAreNotAListGiveNoRecords)
         {"invalid UTF-8 after the entry taken", "[{\"json\": \"new.json\"}, {\"json\": \"taken.json\"}, \"\xFF\"]",
          false, TEqListRead::NotJson},
         {"empty array", QByteArrayLiteral("[]"), false, TEqListRead::Read},
+        {"nested 100 000 deep", Nested(100000), true, TEqListRead::Refused},
+        {"an entry nested deeper than the limit",
+         "[{\"json\": \"a.json\"}, {\"json\": \"b.json\", \"anm\": " + Nested(MaxJsonDepth) + "}]", true,
+         TEqListRead::Refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,6 +283,15 @@ TEST_F(EqListTest, BodiesThatAreNotAListGiveNoRecords)
         EXPECT_EQ(log.count(QStringLiteral(":TJMAAccess.GetEqList-")), c.logged ? 1 : 0) << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral("\r\n")), c.logged ? 1 : 0);
     }
+}
+
+TEST_F(EqListTest, ListNestedToTheDepthLimitIsRead)
+{
+    const QByteArray body = "[{\"json\": \"a.json\", \"anm\": " + Nested(MaxJsonDepth - 2) + "}]";
+    TJmaRecList records;
+    ReadEqList(body, {}, records);
+    EXPECT_EQ(JsonNames(records), QStringList{QStringLiteral("a.json")});
+    EXPECT_EQ(Log(), QString());
 }
 
 TEST_F(EqListTest, ByteOrderMarkIsSkipped)
@@ -287,14 +307,14 @@ TEST_F(EqListTest, BracketsInsideStringsDoNotCountAsNesting)
 {
     for (const char* prefix : {"", "x", "xxxxxxx", "xxxxxxxxxxxxxxx"}) {
         SCOPED_TRACE(prefix);
-        const std::string text = std::string(prefix) + "\\\"" + std::string(MaxListDepth + 1, '[') + "\\\\";
+        const std::string text = std::string(prefix) + "\\\"" + std::string(MaxJsonDepth + 1, '[') + "\\\\";
         TJmaRecList records;
         EXPECT_EQ(ReadEqList(Body(json::array({{{"json", "a.json"}, {"anm", text}}})), {}, records), TEqListRead::Read);
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0]->EpicenterName.toStdString(), text);
     }
     TJmaRecList records;
-    const QByteArray deepest = QByteArray(MaxListDepth - 1, '[') + "{\"json\": \"a.json\"}" + QByteArray(MaxListDepth - 1, ']');
+    const QByteArray deepest = QByteArray(MaxJsonDepth - 1, '[') + "{\"json\": \"a.json\"}" + QByteArray(MaxJsonDepth - 1, ']');
     EXPECT_EQ(ReadEqList(deepest, {}, records), TEqListRead::Read);
     EXPECT_TRUE(Log().isEmpty());
 }

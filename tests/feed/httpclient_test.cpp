@@ -9,7 +9,9 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -180,6 +182,71 @@ TEST_F(HttpClientTest, LogsFailuresByKind)
         EXPECT_TRUE(log[0].startsWith(QLatin1String(c.logName) + u'-')) << log[0].toStdString();
         EXPECT_GT(log[0].size(), static_cast<qsizetype>(std::strlen(c.logName) + 1)) << "the message is missing";
     }
+}
+
+// A server that keeps sending, too slowly for the body ever to end but fast enough to pass
+// the read time-out, is cut off at the request's deadline (shortened here from 60 s).
+TEST_F(HttpClientTest, TricklingServerIsCutOffAtTheDeadline)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    TRawTlsServer server(FPki, {TRawTlsServer::TMode::Trickle, false, false});
+    THttpSettings settings;
+    settings.ReadTimeout = 1s;
+    settings.RequestDeadline = 3s;
+    auto client = Client(settings);
+    QByteArray body("left over");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(GetDataFromSite(client.get(), server.BaseUrl() + QStringLiteral("/list.json"), &body));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 3s);
+    EXPECT_LT(took, 10s);
+    EXPECT_TRUE(body.isEmpty());
+    const QStringList log = LogEntries();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].startsWith(QLatin1String("(EqHistClass.)GetDataFromSite-"))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(QLatin1String("deadline"))) << log[0].toStdString();
+}
+
+// However many cookies servers send, the client keeps at most MaxCookies of them in at most
+// MaxCookieBytes, and still sends back the ones it keeps.
+TEST_F(HttpClientTest, CookieStoreIsCapped)
+{
+    TTestHttpsServer server(FPki);
+    auto& http = server.Http();
+    std::atomic<int> round{0};
+    http.Get("/flood", [&](const httplib::Request&, httplib::Response& res) {
+        const int r = round++;
+        for (int i = 0; i < 50; ++i)
+            res.headers.emplace("Set-Cookie", "c" + std::to_string(r) + "_" + std::to_string(i) + "="
+                                                  + std::string(3900, 'v') + "; Path=/");
+        res.set_content("flood", "text/plain");
+    });
+    http.Get("/small", [&](const httplib::Request&, httplib::Response& res) {
+        const int r = round++;
+        for (int i = 0; i < 40; ++i)
+            res.headers.emplace("Set-Cookie", "s" + std::to_string(r) + "_" + std::to_string(i) + "=1; Path=/");
+        res.set_content("small", "text/plain");
+    });
+    http.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Cookie"), "text/plain");
+    });
+    server.Start();
+    auto client = Client();
+
+    QByteArray body;
+    for (const char* path : {"/flood", "/flood", "/flood", "/small", "/small", "/small"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(GetDataFromSite(client.get(), server.BaseUrl() + QLatin1String(path), &body));
+        const THttpClient::TCookieUse use = client->Cookies();
+        EXPECT_GT(use.Count, 0);
+        EXPECT_LE(use.Count, MaxCookies);
+        EXPECT_LE(use.Bytes, MaxCookieBytes);
+    }
+
+    auto fresh = Client();
+    for (const char* path : {"/small", "/small", "/echo"})
+        ASSERT_TRUE(GetDataFromSite(fresh.get(), server.BaseUrl() + QLatin1String(path), &body));
+    EXPECT_EQ(body.count('='), MaxCookies) << "the cookies kept are not sent back: " << body.constData();
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsNotLogged)

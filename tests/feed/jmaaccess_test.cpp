@@ -418,7 +418,7 @@ TEST_F(JMAAccessTest, DetailReadsFillTheRecordOrSendNothingBack)
 
     struct Case {
         const char* name;
-        const char* json;
+        std::string json;
         bool filled;
         int logLines;
         bool requested;
@@ -426,6 +426,8 @@ TEST_F(JMAAccessTest, DetailReadsFillTheRecordOrSendNothingBack)
         {"document", "20260728162848_20260728162718_VXSE51_0.json", true, 0, true},
         {"404", "missing.json", false, 0, true},
         {"not a plain file name", "../list.json", false, 1, false},
+        {"name of 200 000 characters", std::string(200000, 'a') + ".json", false, 1, false},
+        {"name forging a log line", "x.json\r\n2099/01/01 00:00:00:Tavrel-Terminate", false, 1, false},
         {"list as details", "list.json", false, 1, true},
     };
     for (const auto& c : cases) {
@@ -433,7 +435,7 @@ TEST_F(JMAAccessTest, DetailReadsFillTheRecordOrSendNothingBack)
         StartFreshLog(FFolder.path());
         TJmaRec rec;
         rec.ReportType = rtIntensityOnly;
-        rec.Json = QString::fromUtf8(c.json);
+        rec.Json = QString::fromStdString(c.json);
         const auto calls = AccessCalls().size();
         const auto paths = server.Paths().size();
         PushRec(&FDetailRequestList, &rec);

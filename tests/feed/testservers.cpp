@@ -154,6 +154,13 @@ void TRawTlsServer::ServeOne(int Socket)
             static const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n[]";
             SSL_write(ssl, answer, sizeof answer - 1);
             SSL_shutdown(ssl);
+        } else if (FOptions.Mode == TMode::Trickle) {
+            static const char head[] = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
+            bool open = SSL_write(ssl, head, sizeof head - 1) > 0;
+            while (open && !FStop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                open = SSL_write(ssl, "[", 1) > 0;
+            }
         } else if (FOptions.Mode == TMode::Reset) {
             const linger abortive{1, 0};
             ::setsockopt(Socket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);

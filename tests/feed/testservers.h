@@ -35,6 +35,7 @@ public:
         Answer,  // answers 200 with the body "[]" and closes
         Reset,   // resets the connection
         Stall,   // sends nothing until the server is destroyed
+        Trickle, // answers 200 with a long body, ten bytes a second, until the client leaves
     };
     struct TOptions {
         TMode Mode = TMode::Answer;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -30,12 +31,17 @@ QPointF LonLatAt(QPoint Pixel)
     return {static_cast<float>(lon), static_cast<float>(lat)};
 }
 
-TShindListRec Mark(const char16_t* Caption, int ImageIndex)
+TShindListRec Mark(const QString& Caption, int ImageIndex)
 {
     TShindListRec mark;
-    mark.Caption = QString::fromUtf16(Caption);
+    mark.Caption = Caption;
     mark.ImageIndex = ImageIndex;
     return mark;
+}
+
+TShindListRec Mark(const char16_t* Caption, int ImageIndex)
+{
+    return Mark(QString::fromUtf16(Caption), ImageIndex);
 }
 
 TShindListRec MarkAt(QPoint Pixel)
@@ -166,7 +172,7 @@ TEST_F(ComposerTest, NothingToDrawLeavesEverythingUntouched)
 TEST_F(ComposerTest, SortsMarksAndPlacesThemFromTheTable)
 {
     std::vector<TShindListRec> marks = {Mark(u"熊本県熊本", 9), Mark(u"石狩地方北部", 1), Mark(u"網走地方", -1),
-                                        Mark(u"どこでもない", 5), Mark(u"北見地方", 3)};
+                                        Mark(u"どこにもない", 5), Mark(u"北見地方", 3)};
     ASSERT_TRUE(Compose(marks, noEpicenter).done);
     const int order[] = {-1, 1, 3, 5, 9};
     for (std::size_t i = 0; i < marks.size(); ++i)
@@ -176,8 +182,30 @@ TEST_F(ComposerTest, SortsMarksAndPlacesThemFromTheTable)
     EXPECT_EQ(marks[2].DispXY, LatLonToDispXY(QPointF(143.713f, 43.825f)));
     EXPECT_EQ(marks[3].DispXY, QPoint(0, 0));
     EXPECT_EQ(marks[4].DispXY, LatLonToDispXY(QPointF(130.797f, 32.762f)));
-    EXPECT_TRUE(Log().endsWith(QStringLiteral(":Not Found!-どこでもない\r\n"))) << Log().toStdString();
+    EXPECT_TRUE(Log().endsWith(QStringLiteral(":Not Found!-どこにもない\r\n"))) << Log().toStdString();
     EXPECT_EQ(Log().count(u'\n'), 1);
+}
+
+// A hostile report may name any number of areas; each unknown one is logged once in a run,
+// however often it is named or the report is shown.
+TEST_F(ComposerTest, EachUnknownAreaIsLoggedOncePerRun)
+{
+    constexpr int names = 1000;
+    std::vector<TShindListRec> marks;
+    for (int i = 0; i < 100 * names; ++i)
+        marks.push_back(Mark(QStringLiteral("未知の地域%1").arg(i % names), 1 + i % 9));
+    marks.push_back(Mark(u"石狩地方北部", 1));
+    for (int shown = 0; shown < 2; ++shown) {
+        std::vector<TShindListRec> copy = marks;
+        ASSERT_TRUE(Compose(copy, noEpicenter).done);
+    }
+    const QStringList lines = Log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), names);
+    QSet<QString> logged;
+    for (const QString& line : lines)
+        logged.insert(line.mid(20));
+    EXPECT_EQ(logged.size(), names);
+    EXPECT_TRUE(logged.contains(QStringLiteral("Not Found!-未知の地域999")));
 }
 
 TEST_F(ComposerTest, DrawsOnlyIconsOneToNineHigherOnTopEpicentreOverAll)

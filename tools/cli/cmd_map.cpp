@@ -5,6 +5,7 @@
 #include "basemap/maplayer.h"
 #include "feed/details.h"
 #include "feed/jmarec.h"
+#include "feed/jsondocument.h"
 #include "feed/valueparsers.h"
 #include "intensitymap/createshindoimage.h"
 #include "intensitymap/imagelist.h"
@@ -133,7 +134,13 @@ int Map(const QStringList& Args)
         return 2;
     }
     const QByteArray body = file.readAll();
-    const nlohmann::json document = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+    nlohmann::json document;
+    try {
+        document = ParseJsonDocument(body);
+    } catch (const std::exception& e) {
+        PrintError(options->detailPath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return 1;
+    }
     if (document.is_discarded()) {
         PrintError(options->detailPath + QStringLiteral(": not JSON"));
         return 1;

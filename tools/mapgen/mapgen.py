@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the channel-coded base map image MapData.png (960 x 970, 8-bit RGB).
+"""Makes the channel-coded base map image MapData.rgb (960 x 970, raw 8-bit R G B, rows top
+to bottom, no header).
 
 Each pixel (x, y) shows the point of the composed intensity map's pixel (2x, 2y), taken back
 through that map's Mercator frame to longitude and latitude. The pixel's channels code the
@@ -13,8 +14,6 @@ See README.md for the data packages and the command line."""
 import argparse
 import bisect
 import math
-import struct
-import zlib
 from collections import deque
 
 import geodata
@@ -223,15 +222,9 @@ def code_pixels(label, relief, weights):
     return pixels
 
 
-def write_png(path, pixels):
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-    raw = b''.join(b'\0' + row for row in pixels)
+def write_raw(path, pixels):
     with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n')
-        f.write(chunk(b'IHDR', struct.pack('>IIBBBBB', WIDTH, HEIGHT, 8, 2, 0, 0, 0)))
-        f.write(chunk(b'IDAT', zlib.compress(raw, 9)))
-        f.write(chunk(b'IEND', b''))
+        f.write(b''.join(pixels))
 
 
 def main():
@@ -250,7 +243,7 @@ def main():
         apply_shoreline(label, args.landmask, (w, s, e, n), (cols, rows))
     relief = Relief(args.data + '/usr/share/ferret-vis/data/etopo5.cdf')
     weights = border_weights(maps + 'ne_10m_admin_1_states_provinces_lines.shp', label)
-    write_png(args.output, code_pixels(label, relief, weights))
+    write_raw(args.output, code_pixels(label, relief, weights))
 
 
 if __name__ == '__main__':
