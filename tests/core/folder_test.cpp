@@ -87,8 +87,9 @@ protected:
         QFile::setPermissions(FRoot.path(), QFileDevice::Permissions(0x7777));
         ASSERT_TRUE(QDir(FRoot.path()).mkdir(QStringLiteral("program")));
         ASSERT_TRUE(QDir(FRoot.path()).mkdir(QStringLiteral("home")));
-        if (::geteuid() == 0)
+        if (::geteuid() == 0) {
             ASSERT_EQ(::chown(QFile::encodeName(Path("home")).constData(), 65534, 65534), 0);
+        }
     }
     void TearDown() override { SetAppFolder({}); }
 

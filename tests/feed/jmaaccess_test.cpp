@@ -614,12 +614,15 @@ TEST_F(JMAAccessTest, FeedStateFollowsSuccessFailureAndRecovery)
         const TFeedState state = FAccess->FeedState();
         EXPECT_EQ(state.Failure, s.failure);
         EXPECT_EQ(state.FailingSince.isNull(), s.failingSinceMinute < 0);
-        if (s.failingSinceMinute >= 0)
+        if (s.failingSinceMinute >= 0) {
             EXPECT_EQ(state.FailingSince, noon.addSecs(60 * s.failingSinceMinute));
-        if (s.failure == TFeedFailure::HttpStatus)
+        }
+        if (s.failure == TFeedFailure::HttpStatus) {
             EXPECT_EQ(state.HttpStatus, s.status);
-        if (s.failure == TFeedFailure::None)
+        }
+        if (s.failure == TFeedFailure::None) {
             EXPECT_EQ(state.LastSuccess, noon.addSecs(60 * (i + 1)));
+        }
     }
 }
 
