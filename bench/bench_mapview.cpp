@@ -1,4 +1,6 @@
 #include "app/mainform.h"
+#include "app/mainformui.h"
+#include "app/paintbox.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,7 +67,7 @@ void BM_DetailsToPaintedMap(benchmark::State& state)
     for (auto _ : state) {
         window.form->ShowItem(rec);
         window.form->ShowDetails(rec);
-        window.form->PaintBox1->repaint();
+        window.form->Ui().PaintBox1->repaint();
     }
 }
 BENCHMARK(BM_DetailsToPaintedMap)->Unit(benchmark::kMillisecond);
@@ -78,10 +80,10 @@ void BM_PaintMapView(benchmark::State& state)
     const TJmaRec rec = KumamotoRecord();
     window.form->ShowItem(rec);
     window.form->ShowDetails(rec);
-    window.form->PaintBox1->resize(1000, 600);
+    window.form->Ui().PaintBox1->resize(1000, 600);
     QImage target(1000, 600, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        window.form->PaintBox1->render(&target);
+        window.form->Ui().PaintBox1->render(&target);
         benchmark::DoNotOptimize(target.constBits());
     }
 }

@@ -4,6 +4,7 @@
 // is stalled. Run by hand: build/…/bench/bench_soak (takes about two minutes).
 #include "app/defaultfont.h"
 #include "app/mainform.h"
+#include "app/mainformui.h"
 #include "core/folder.h"
 #include "demoserver.h"
 #include "feed/jmaaccess.h"
@@ -99,12 +100,12 @@ void BM_Soak(benchmark::State& state)
             published += PerPoll;
             const int before = server.ListRequests();
             ForceAccess = true;
-            WaitFor([&] { return server.ListRequests() > before && form->ListView1->count() >= published.load(); }, 30000);
+            WaitFor([&] { return server.ListRequests() > before && form->Ui().ListView1->count() >= published.load(); }, 30000);
             ++polls;
         }
         state.counters["cpu_ms_per_poll"] = (CpuSeconds() - cpuBefore) * 1000.0 / polls;
     }
-    state.counters["reports_listed"] = form->ListView1->count();
+    state.counters["reports_listed"] = form->Ui().ListView1->count();
     state.counters["rss_start_MiB"] = residentAtStart;
     state.counters["rss_10k_MiB"] = ResidentMiB();
 

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "app/detailrequests.h"
-#include "app/paintbox.h"
 #include "basemap/drawmaprec.h"
 #include "feed/jmarec.h"
 #include "intensitymap/createshindoimage.h"
 
-#include <QColor>
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -15,39 +13,13 @@
 #include <memory>
 #include <vector>
 
-class QAction;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
-class QMenu;
-class QPlainTextEdit;
-class QSpinBox;
-class QStackedWidget;
-class QStatusBar;
-class QTableWidget;
 class QTimer;
-class QToolButton;
-class QTreeWidget;
 
 class IniStore;
 class TJMAAccess;
 class TMapLayer;
-class TSwitch;
-
-// A plain filled rectangle without outline (title bar, backgrounds, access indicator).
-class TFillRect : public QWidget {
-public:
-    explicit TFillRect(QColor Fill, QWidget* Parent = nullptr);
-    QColor Fill() const { return FFill; }
-    void SetFill(QColor Fill);
-
-protected:
-    void paintEvent(QPaintEvent* Event) override;
-
-private:
-    QColor FFill;
-};
+struct TMainFormUi;
 
 // Where the window reads the feed and keeps its files. The program uses Program(); tests
 // and the demo point the window at a local server and a scratch folder.
@@ -63,10 +35,6 @@ struct TMainFormOptions {
 
 class TMainForm : public QWidget {
 public:
-    // Item data of the report list: the detail line and the report record.
-    static constexpr int DetailRole = Qt::UserRole + 1;
-    static constexpr int RecordRole = Qt::UserRole + 2;
-
     explicit TMainForm(const TMainFormOptions& Options = TMainFormOptions::Program(), QWidget* Parent = nullptr);
     ~TMainForm() override;
 
@@ -83,34 +51,8 @@ public:
 
     void ShowItem(const TJmaRec& Rec);
 
-    // Title bar
-    TFillRect* Rectangle1 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QLabel* Label1 = nullptr;
-    QSpinBox* SpinBox1 = nullptr;
-    QLabel* Label2 = nullptr;
-    TFillRect* AccessLED = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    // Status bar
-    QStatusBar* StatusBar1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    // Report list column
-    QLabel* Label7 = nullptr;
-    QLabel* Label3 = nullptr;
-    TSwitch* Switch1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QLineEdit* SearchBox = nullptr;
-    QListWidget* ListView1 = nullptr;
-    // Report pane
-    QLabel* TitleLabel = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QLabel* CommentBox = nullptr;
-    QStackedWidget* TabControl1 = nullptr;
-    QWidget* TabItem1 = nullptr;
-    QWidget* TabItem2 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    // The window's controls; tests reach them here.
+    TMainFormUi& Ui() const;
 
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
@@ -158,6 +100,10 @@ private:
     void ClearItem();
     void StringGrid1Resized();
 
+    // Item data of the report list: the report record.
+    static constexpr int RecordRole = Qt::UserRole + 2;
+
+    std::unique_ptr<TMainFormUi> FUi;
     TMainFormOptions FOptions;
     bool FTheFirst = false;
     // The records of the report list's items, in item order; the items refer to them.
@@ -178,17 +124,7 @@ private:
     std::unique_ptr<IniStore> FIniFile;
     std::unique_ptr<TJMAAccess> FJMAAccess;
 
-    // ---- intensity tree, map view, copy menu ----
 public:
-    TPaintBox* PaintBox1 = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* MenuItem1 = nullptr;
-    QAction* MenuItem3 = nullptr;
-    QAction* MenuItem4 = nullptr;
-    QAction* MenuItem5 = nullptr;
-    QAction* MenuItem2 = nullptr;
-
     // Shows the details of a report whose details are at hand: comment, tree or memo, map.
     void ShowDetails(const TJmaRec& Rec);
 

@@ -1,5 +1,9 @@
 #include "app/mainform.h"
 
+#include "app/fillrect.h"
+#include "app/mainformui.h"
+#include "app/paintbox.h"
+#include "app/reportitemdelegate.h"
 #include "app/reporttexts.h"
 #include "app/settings.h"
 #include "app/switch.h"
@@ -36,6 +40,7 @@ QString Message(const std::exception& e)
 
 TMainForm::TMainForm(const TMainFormOptions& Options, QWidget* Parent)
     : QWidget(Parent)
+    , FUi(std::make_unique<TMainFormUi>())
     , FOptions(Options)
 {
     CreateControls();
@@ -53,13 +58,13 @@ void TMainForm::FormCreate()
         InitFolder();
     else
         SetAppFolder(FOptions.Folder);
-    FBitmapRect = TRect{0, 0, PaintBox1->width(), PaintBox1->height()};
+    FBitmapRect = TRect{0, 0, FUi->PaintBox1->width(), FUi->PaintBox1->height()};
     FBitmap = QImage(TCreateShindoImage::ImageWidth, TCreateShindoImage::ImageHeight, QImage::Format_ARGB32);
     FBitmap.fill(0);
     FTheFirst = true;
     for (int row = 0; row < 4; ++row)
-        StringGrid1->item(row, 0)->setText(SummaryRowTitles[row]);
-    Label7->setText(QStringLiteral("0"));
+        FUi->StringGrid1->item(row, 0)->setText(SummaryRowTitles[row]);
+    FUi->Label7->setText(QStringLiteral("0"));
     FImageList1 = ImageList1();
     for (const QImage& picture : FImageList1)
         FIcons.emplace_back(QPixmap::fromImage(picture));
@@ -142,8 +147,8 @@ void TMainForm::FormDestroy()
 void TMainForm::ClearListviewRec()
 {
     try {
-        for (int i = 0; i < ListView1->count(); ++i)
-            ListView1->item(i)->setData(RecordRole, QVariant());
+        for (int i = 0; i < FUi->ListView1->count(); ++i)
+            FUi->ListView1->item(i)->setData(RecordRole, QVariant());
         FRecords.clear();
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("ClearListviewRec"), Message(e));
@@ -184,7 +189,7 @@ void TMainForm::TakeNewReports()
         return;
     }
     int lastIndex = -1;
-    ListView1->setUpdatesEnabled(false);
+    FUi->ListView1->setUpdatesEnabled(false);
     try {
         while (TEqHistRec* popped = PopRec(EqHistList.get())) {
             std::unique_ptr<TEqHistRec> envelope(popped);
@@ -192,18 +197,18 @@ void TMainForm::TakeNewReports()
                 lastIndex = AddToListview(std::move(envelope->JmaRec));
         }
         if (lastIndex >= 0) {
-            QListWidgetItem* item = ListView1->item(lastIndex);
-            ListView1->scrollToItem(item);
-            ListView1->setCurrentItem(item);
+            QListWidgetItem* item = FUi->ListView1->item(lastIndex);
+            FUi->ListView1->scrollToItem(item);
+            FUi->ListView1->setCurrentItem(item);
         }
         ShowCount();
-        if (lastIndex >= 0 && Switch1->isChecked())
-            ShowLastItem(ListView1->item(lastIndex));
+        if (lastIndex >= 0 && FUi->Switch1->isChecked())
+            ShowLastItem(FUi->ListView1->item(lastIndex));
     } catch (...) {
-        ListView1->setUpdatesEnabled(true);
+        FUi->ListView1->setUpdatesEnabled(true);
         throw;
     }
-    ListView1->setUpdatesEnabled(true);
+    FUi->ListView1->setUpdatesEnabled(true);
 }
 
 void TMainForm::TakeDetailResults()
@@ -218,13 +223,13 @@ void TMainForm::TakeDetailResults()
         if (rec == FShownRec)
             ShowDetails(*rec);
         Timer2->stop();
-        ListView1->setEnabled(true);
+        FUi->ListView1->setEnabled(true);
     }
 }
 
 void TMainForm::ShowCount()
 {
-    Label7->setText(CountLabelText(ListView1->currentRow(), ListView1->count()));
+    FUi->Label7->setText(CountLabelText(FUi->ListView1->currentRow(), FUi->ListView1->count()));
 }
 
 int TMainForm::AddToListview(std::unique_ptr<TJmaRec> Rec)
@@ -232,18 +237,18 @@ int TMainForm::AddToListview(std::unique_ptr<TJmaRec> Rec)
     if (!Rec)
         return -1;
     try {
-        auto* item = new QListWidgetItem(ListView1);
+        auto* item = new QListWidgetItem(FUi->ListView1);
         const PJmaRec rec = Rec.get();
         FRecords.push_back(std::move(Rec));
         item->setData(RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(rec)));
         const TListItemTexts texts = ListItemTexts(*rec, QLocale());
         item->setText(texts.Text);
-        item->setData(DetailRole, texts.Detail);
+        item->setData(ReportDetailRole, texts.Detail);
         if (texts.ImageIndex >= 0 && texts.ImageIndex < static_cast<int>(FIcons.size()))
             item->setIcon(FIcons[texts.ImageIndex]);
-        if (!SearchBox->text().isEmpty())
-            SearchBoxChange(SearchBox->text());
-        return ListView1->row(item);
+        if (!FUi->SearchBox->text().isEmpty())
+            SearchBoxChange(FUi->SearchBox->text());
+        return FUi->ListView1->row(item);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.AddToListview"), Message(e));
         return -1;
@@ -281,10 +286,10 @@ void TMainForm::RequestDetails(PJmaRec Rec)
 {
     PushRec(DetailRequestList.get(), Rec);
     FDetailRequests.Requested(Rec);
-    ListView1->setEnabled(false);
+    FUi->ListView1->setEnabled(false);
     if (!Timer2->isActive())
         Timer2->start();
-    Edit1->setText(QStringLiteral("URL: ") + DetailUrl(FOptions.Endpoint, Rec->Json));
+    FUi->Edit1->setText(QStringLiteral("URL: ") + DetailUrl(FOptions.Endpoint, Rec->Json));
 }
 
 void TMainForm::ListView1ItemClick(QListWidgetItem*)
@@ -294,19 +299,19 @@ void TMainForm::ListView1ItemClick(QListWidgetItem*)
 
 void TMainForm::ListView1ItemClickEx(int ItemIndex)
 {
-    ShowLastItem(ListView1->item(ItemIndex));
+    ShowLastItem(FUi->ListView1->item(ItemIndex));
 }
 
 void TMainForm::Timer2Timer()
 {
     Timer2->stop();
-    if (!ListView1->isEnabled())
-        ListView1->setEnabled(true);
+    if (!FUi->ListView1->isEnabled())
+        FUi->ListView1->setEnabled(true);
 }
 
 void TMainForm::Accessing(bool OnOff)
 {
-    AccessLED->SetFill(OnOff ? LedOn : LedOff);
+    FUi->AccessLED->SetFill(OnOff ? LedOn : LedOff);
     if (OnOff) {
         while (PJmaRec rec = PopRec(DetailResultList.get())) {
             FDetailRequests.Returned(rec);
@@ -330,16 +335,16 @@ void TMainForm::SpinBox1Change(int Value)
 
 void TMainForm::SpeedButton1Click()
 {
-    SearchBox->clear();
-    SearchBox->setVisible(SpeedButton1->isChecked());
+    FUi->SearchBox->clear();
+    FUi->SearchBox->setVisible(FUi->SpeedButton1->isChecked());
 }
 
 void TMainForm::SearchBoxChange(const QString& Text)
 {
-    for (int i = 0; i < ListView1->count(); ++i) {
-        QListWidgetItem* item = ListView1->item(i);
+    for (int i = 0; i < FUi->ListView1->count(); ++i) {
+        QListWidgetItem* item = FUi->ListView1->item(i);
         const bool match = Text.isEmpty() || item->text().contains(Text, Qt::CaseInsensitive)
-            || item->data(DetailRole).toString().contains(Text, Qt::CaseInsensitive);
+            || item->data(ReportDetailRole).toString().contains(Text, Qt::CaseInsensitive);
         item->setHidden(!match);
     }
 }
@@ -355,7 +360,7 @@ void TMainForm::LoadSettings()
     FIniFile = OpenSettings(SettingsFileName());
     const TSettings settings = FIniFile ? ::LoadSettings(*FIniFile) : TSettings{};
     move(settings.MainLeft, settings.MainTop);
-    Rectangle1->SetFill(QColor::fromRgba(settings.TitleColor));
+    FUi->Rectangle1->SetFill(QColor::fromRgba(settings.TitleColor));
     MapColors = std::make_unique<TDrawMapRec>(settings.MapColors);
 }
 
@@ -367,7 +372,7 @@ void TMainForm::SaveSettings()
         TSettings values;
         values.MainLeft = x();
         values.MainTop = y();
-        values.TitleColor = Rectangle1->Fill().rgba();
+        values.TitleColor = FUi->Rectangle1->Fill().rgba();
         if (MapColors)
             values.MapColors = *MapColors;
         ::SaveSettings(*FIniFile, values);

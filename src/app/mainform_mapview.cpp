@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/intensitytree.h"
+#include "app/mainformui.h"
 #include "app/mapfit.h"
 #include "app/paintbox.h"
 #include "app/reporttexts.h"
@@ -37,11 +38,11 @@ void TMainForm::CreateMapView()
     FLabelBitmap.setDotsPerMeterY(CaptionDotsPerMeter);
     FLabelBitmap.fill(0);
 
-    PaintBox1->OnPaint = [this](QPainter& Canvas) { PaintBox1Paint(Canvas); };
-    PaintBox1->OnResize = [this] { PaintBox1Resize(); };
-    connect(MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);
-    connect(MenuItem3, &QAction::triggered, this, &TMainForm::MenuItem3Click);
-    connect(MenuItem4, &QAction::triggered, this, &TMainForm::MenuItem4Click);
+    FUi->PaintBox1->OnPaint = [this](QPainter& Canvas) { PaintBox1Paint(Canvas); };
+    FUi->PaintBox1->OnResize = [this] { PaintBox1Resize(); };
+    connect(FUi->MenuItem1, &QAction::triggered, this, &TMainForm::MenuItem1Click);
+    connect(FUi->MenuItem3, &QAction::triggered, this, &TMainForm::MenuItem3Click);
+    connect(FUi->MenuItem4, &QAction::triggered, this, &TMainForm::MenuItem4Click);
 }
 
 void TMainForm::CalcLabelSize()
@@ -79,7 +80,7 @@ void TMainForm::MakeLabel(const TJmaRec& Rec)
 void TMainForm::DrawShindo(const TJmaRec& Rec)
 {
     try {
-        std::vector<TShindListRec> marks = CollectAreaMarks(*TreeView1);
+        std::vector<TShindListRec> marks = CollectAreaMarks(*FUi->TreeView1);
         if (!marks.empty()) {
             if (!FCreateShindoImage)
                 throw std::runtime_error("the intensity map composer is missing");
@@ -94,7 +95,7 @@ void TMainForm::DrawShindo(const TJmaRec& Rec)
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.DrawShindo"), QString::fromUtf8(e.what()));
     }
-    PaintBox1->update();
+    FUi->PaintBox1->update();
 }
 
 void TMainForm::DrawEpicenter(const TPointF& Epicenter)
@@ -107,19 +108,19 @@ void TMainForm::DrawEpicenter(const TPointF& Epicenter)
             CalcRect();
         }
     }
-    PaintBox1->update();
+    FUi->PaintBox1->update();
 }
 
 void TMainForm::CalcRect()
 {
-    if (const auto fitted = FitRegionToBox(FOrgBitmapRect, FBitmap.size(), PaintBox1->size()))
+    if (const auto fitted = FitRegionToBox(FOrgBitmapRect, FBitmap.size(), FUi->PaintBox1->size()))
         FBitmapRect = *fitted;
 }
 
 void TMainForm::PaintBox1Paint(QPainter& Canvas)
 {
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(0, 0, PaintBox1->width(), PaintBox1->height());
+    const QRectF box(0, 0, FUi->PaintBox1->width(), FUi->PaintBox1->height());
     if (const auto draw = ClipToImage(ImageRect(FBitmapRect), box, FBitmap.size()))
         Canvas.drawImage(draw->Target, FBitmap, draw->Source);
     if (FLabelBitmap.width() > 0 && FLabelBitmap.height() > 0) {
@@ -133,5 +134,5 @@ void TMainForm::PaintBox1Resize()
     if (!FRetrieved)
         return;
     CalcRect();
-    PaintBox1->update();
+    FUi->PaintBox1->update();
 }

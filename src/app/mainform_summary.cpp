@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "app/mainformui.h"
 #include "app/reporttexts.h"
 #include "core/log.h"
 
@@ -14,11 +15,11 @@
 void TMainForm::ClearItem()
 {
     for (int row = 0; row < 4; ++row)
-        StringGrid1->item(row, 1)->setText(QString());
-    CommentBox->clear();
+        FUi->StringGrid1->item(row, 1)->setText(QString());
+    FUi->CommentBox->clear();
     FBitmap.fill(0);
-    TreeView1->clear();
-    Memo1->clear();
+    FUi->TreeView1->clear();
+    FUi->Memo1->clear();
 }
 
 void TMainForm::ShowItem(const TJmaRec& Rec)
@@ -26,12 +27,12 @@ void TMainForm::ShowItem(const TJmaRec& Rec)
     FShownRec = &Rec;
     ClearItem();
     try {
-        TitleLabel->setText(Rec.Title);
+        FUi->TitleLabel->setText(Rec.Title);
         const TSummaryRows rows = SummaryRows(Rec, QLocale());
-        TabControl1->setCurrentWidget(rows.TextPage ? TabItem1 : TabItem2);
-        StringGrid1->item(0, 0)->setText(rows.Row0Title);
+        FUi->TabControl1->setCurrentWidget(rows.TextPage ? FUi->TabItem1 : FUi->TabItem2);
+        FUi->StringGrid1->item(0, 0)->setText(rows.Row0Title);
         for (int row = 0; row < 4; ++row)
-            StringGrid1->item(row, 1)->setText(rows.Values[row]);
+            FUi->StringGrid1->item(row, 1)->setText(rows.Values[row]);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.ShowItem"), QString::fromUtf8(e.what()));
     }
@@ -39,6 +40,6 @@ void TMainForm::ShowItem(const TJmaRec& Rec)
 
 void TMainForm::StringGrid1Resized()
 {
-    const double width = ValueColumnWidth(StringGrid1->width(), StringGrid1->columnWidth(0));
-    StringGrid1->setColumnWidth(1, static_cast<int>(width));
+    const double width = ValueColumnWidth(FUi->StringGrid1->width(), FUi->StringGrid1->columnWidth(0));
+    FUi->StringGrid1->setColumnWidth(1, static_cast<int>(width));
 }

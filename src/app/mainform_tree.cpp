@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/intensitytree.h"
+#include "app/mainformui.h"
 #include "core/log.h"
 
 #include <QLabel>
@@ -13,25 +14,25 @@ void TMainForm::ShowDetails(const TJmaRec& Rec)
 {
     try {
         if (Rec.ReportType == rtOthers) {
-            TabControl1->setCurrentWidget(TabItem1);
-            AppendMemoBlocks(*Memo1, Rec);
+            FUi->TabControl1->setCurrentWidget(FUi->TabItem1);
+            AppendMemoBlocks(*FUi->Memo1, Rec);
             return;
         }
-        CommentBox->setText(Rec.Comments[0]);
+        FUi->CommentBox->setText(Rec.Comments[0]);
         switch (Rec.ReportType) {
         case rtNormal:
         case rtIntensityOnly:
             JsonToTreeview(Rec);
             DrawShindo(Rec);
-            TabControl1->setCurrentWidget(TabItem2);
+            FUi->TabControl1->setCurrentWidget(FUi->TabItem2);
             break;
         case rtEpicenterOnly:
             DrawEpicenter(Rec.Epicenter);
-            TabControl1->setCurrentWidget(TabItem2);
+            FUi->TabControl1->setCurrentWidget(FUi->TabItem2);
             break;
         default:
-            TabControl1->setCurrentWidget(TabItem1);
-            AppendMemoBlocks(*Memo1, Rec);
+            FUi->TabControl1->setCurrentWidget(FUi->TabItem1);
+            AppendMemoBlocks(*FUi->Memo1, Rec);
             break;
         }
     } catch (const std::exception& e) {
@@ -41,5 +42,5 @@ void TMainForm::ShowDetails(const TJmaRec& Rec)
 
 void TMainForm::JsonToTreeview(const TJmaRec& Rec)
 {
-    BuildIntensityTree(*TreeView1, Rec.Intensity, FIcons);
+    BuildIntensityTree(*FUi->TreeView1, Rec.Intensity, FIcons);
 }

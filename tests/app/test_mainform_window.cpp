@@ -1,6 +1,9 @@
 // The real window against a feed over HTTPS on 127.0.0.1.
 
+#include "app/fillrect.h"
 #include "app/mainform.h"
+#include "app/mainformui.h"
+#include "app/reportitemdelegate.h"
 #include "app/switch.h"
 #include "core/log.h"
 #include "democert.h"
@@ -73,27 +76,27 @@ protected:
         options.DetailTimeoutMs = DetailTimeoutMs;
         options.AccessIntervalSec = 300;
         Form = std::make_unique<TMainForm>(options);
-        Form->Switch1->setChecked(AutoDetails);
+        Form->Ui().Switch1->setChecked(AutoDetails);
         Form->show();
     }
 
     bool WaitForReports(int Count)
     {
-        return QTest::qWaitFor([&] { return Form->ListView1->count() == Count; }, 10000);
+        return QTest::qWaitFor([&] { return Form->Ui().ListView1->count() == Count; }, 10000);
     }
 
     bool WaitForAccessEnd()
     {
-        return QTest::qWaitFor([&] { return Form->AccessLED->Fill() == Silver; }, 10000);
+        return QTest::qWaitFor([&] { return Form->Ui().AccessLED->Fill() == Silver; }, 10000);
     }
 
     void Click(int Row)
     {
-        QListWidget* list = Form->ListView1;
+        QListWidget* list = Form->Ui().ListView1;
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Row)).center());
     }
 
-    QString Cell(int Row, int Column) const { return Form->StringGrid1->item(Row, Column)->text(); }
+    QString Cell(int Row, int Column) const { return Form->Ui().StringGrid1->item(Row, Column)->text(); }
 
     QTemporaryDir FFolder;
     QString FCaFile;
@@ -107,22 +110,22 @@ TEST_F(MainFormWindow, ReportsArriveOldestFirstAndOnlyTheNewestIsShown)
 {
     Open();
     ASSERT_TRUE(WaitForReports(3));
-    QListWidget* list = Form->ListView1;
+    QListWidget* list = Form->Ui().ListView1;
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("07/28 16:27:00"));
-    EXPECT_EQ(list->item(0)->data(TMainForm::DetailRole).toString(), QStringLiteral("震度速報"));
+    EXPECT_EQ(list->item(0)->data(ReportDetailRole).toString(), QStringLiteral("震度速報"));
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("07/28 16:27 熊本県熊本地方"));
-    EXPECT_EQ(list->item(1)->data(TMainForm::DetailRole).toString(), QStringLiteral("M7.1  32.6N 130.7E  10km"));
-    EXPECT_EQ(list->item(2)->data(TMainForm::DetailRole).toString(), QStringLiteral("顕著な地震の震源要素更新のお知らせ"));
+    EXPECT_EQ(list->item(1)->data(ReportDetailRole).toString(), QStringLiteral("M7.1  32.6N 130.7E  10km"));
+    EXPECT_EQ(list->item(2)->data(ReportDetailRole).toString(), QStringLiteral("顕著な地震の震源要素更新のお知らせ"));
     EXPECT_EQ(list->currentRow(), 2);
-    EXPECT_EQ(Form->TitleLabel->text(), QStringLiteral("顕著な地震の震源要素更新のお知らせ"));
+    EXPECT_EQ(Form->Ui().TitleLabel->text(), QStringLiteral("顕著な地震の震源要素更新のお知らせ"));
     EXPECT_EQ(Cell(1, 1), QStringLiteral("熊本県熊本地方 (741)"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isEnabled() && Form->Label7->text() == QStringLiteral("3 / 3"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isEnabled() && Form->Ui().Label7->text() == QStringLiteral("3 / 3"); }, 10000));
     EXPECT_EQ(FServer->DetailRequests(UpdateNotice), 1);
     EXPECT_EQ(FServer->DetailRequests(Epicentre), 0);
     EXPECT_EQ(FServer->DetailRequests(EarlyIntensity), 0);
-    EXPECT_EQ(Form->Edit1->text(), QStringLiteral("URL: ") + FServer->BaseUrl() + QStringLiteral("/bosai/quake/data/") + UpdateNotice);
-    EXPECT_FALSE(Form->Memo1->toPlainText().isEmpty()) << "the headline of the update notice";
+    EXPECT_EQ(Form->Ui().Edit1->text(), QStringLiteral("URL: ") + FServer->BaseUrl() + QStringLiteral("/bosai/quake/data/") + UpdateNotice);
+    EXPECT_FALSE(Form->Ui().Memo1->toPlainText().isEmpty()) << "the headline of the update notice";
 }
 
 TEST_F(MainFormWindow, WithTheSwitchOffNewReportsAreSelectedButNotShown)
@@ -130,11 +133,11 @@ TEST_F(MainFormWindow, WithTheSwitchOffNewReportsAreSelectedButNotShown)
     Open(false);
     ASSERT_TRUE(WaitForReports(3));
     ASSERT_TRUE(WaitForAccessEnd());
-    EXPECT_EQ(Form->ListView1->currentRow(), 2);
-    EXPECT_TRUE(Form->TitleLabel->text().isEmpty());
+    EXPECT_EQ(Form->Ui().ListView1->currentRow(), 2);
+    EXPECT_TRUE(Form->Ui().TitleLabel->text().isEmpty());
     EXPECT_TRUE(Cell(0, 1).isEmpty());
-    EXPECT_TRUE(Form->ListView1->isEnabled());
-    EXPECT_EQ(Form->Label7->text(), QStringLiteral("3 / 3"));
+    EXPECT_TRUE(Form->Ui().ListView1->isEnabled());
+    EXPECT_EQ(Form->Ui().Label7->text(), QStringLiteral("3 / 3"));
     QTest::qWait(300);
     EXPECT_EQ(FServer->DetailRequests(UpdateNotice), 0);
 }
@@ -146,16 +149,16 @@ TEST_F(MainFormWindow, ClickingAReportFetchesItsDetailsOnce)
     ASSERT_TRUE(WaitForAccessEnd());
 
     Click(1);
-    EXPECT_FALSE(Form->ListView1->isEnabled());
-    EXPECT_EQ(Form->Label7->text(), QStringLiteral("2 / 3"));
+    EXPECT_FALSE(Form->Ui().ListView1->isEnabled());
+    EXPECT_EQ(Form->Ui().Label7->text(), QStringLiteral("2 / 3"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("2026/07/28 16:27"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ListView1->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Ui().ListView1->isEnabled(); }, 10000));
     EXPECT_EQ(FServer->DetailRequests(Epicentre), 1);
-    EXPECT_GT(Form->TreeView1->topLevelItemCount(), 0);
+    EXPECT_GT(Form->Ui().TreeView1->topLevelItemCount(), 0);
 
     Click(1);
-    EXPECT_TRUE(Form->ListView1->isEnabled()) << "details already read are shown at once";
-    EXPECT_GT(Form->TreeView1->topLevelItemCount(), 0);
+    EXPECT_TRUE(Form->Ui().ListView1->isEnabled()) << "details already read are shown at once";
+    EXPECT_GT(Form->Ui().TreeView1->topLevelItemCount(), 0);
     QTest::qWait(300);
     EXPECT_EQ(FServer->DetailRequests(Epicentre), 1);
 }
@@ -168,13 +171,13 @@ TEST_F(MainFormWindow, ARequestThatNeverReturnsGivesTheListBackAndIsNotRepeated)
     FServer->SetStall(true);
 
     Click(1);
-    EXPECT_FALSE(Form->ListView1->isEnabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AccessLED->Fill() == Green; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ListView1->isEnabled(); }, 5000));
-    EXPECT_EQ(Form->AccessLED->Fill(), Green) << "the request is still stalled";
+    EXPECT_FALSE(Form->Ui().ListView1->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Ui().AccessLED->Fill() == Green; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Ui().ListView1->isEnabled(); }, 5000));
+    EXPECT_EQ(Form->Ui().AccessLED->Fill(), Green) << "the request is still stalled";
 
     Click(1);
-    EXPECT_TRUE(Form->ListView1->isEnabled()) << "an outstanding request is not asked again";
+    EXPECT_TRUE(Form->Ui().ListView1->isEnabled()) << "an outstanding request is not asked again";
     EXPECT_EQ(RecCount(Form->DetailRequestList.get()), 0);
     EXPECT_EQ(Cell(1, 1), QStringLiteral("熊本県熊本地方 (741)")) << "the summary is shown meanwhile";
 
@@ -191,22 +194,22 @@ TEST_F(MainFormWindow, LateDetailsDoNotReplaceTheReportChosenMeanwhile)
     ASSERT_TRUE(WaitForReports(3));
     ASSERT_TRUE(WaitForAccessEnd());
     Click(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ListView1->isEnabled(); }, 10000));
-    ASSERT_EQ(Form->TreeView1->topLevelItemCount(), 7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Ui().ListView1->isEnabled(); }, 10000));
+    ASSERT_EQ(Form->Ui().TreeView1->topLevelItemCount(), 7);
 
     FServer->SetStall(true);
     Click(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AccessLED->Fill() == Green; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->ListView1->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Ui().AccessLED->Fill() == Green; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Ui().ListView1->isEnabled(); }, 5000));
     Click(0);
     FServer->SetStall(false);
     ASSERT_TRUE(WaitForAccessEnd());
     QTest::qWait(400);
 
-    EXPECT_EQ(Form->TitleLabel->text(), QStringLiteral("震度速報"));
-    EXPECT_EQ(Form->TreeView1->topLevelItemCount(), 7) << "still the tree of the early intensity report";
+    EXPECT_EQ(Form->Ui().TitleLabel->text(), QStringLiteral("震度速報"));
+    EXPECT_EQ(Form->Ui().TreeView1->topLevelItemCount(), 7) << "still the tree of the early intensity report";
     Click(1);
-    EXPECT_EQ(Form->TreeView1->topLevelItemCount(), 19) << "the late details were kept for their report";
+    EXPECT_EQ(Form->Ui().TreeView1->topLevelItemCount(), 19) << "the late details were kept for their report";
     EXPECT_EQ(FServer->DetailRequests(Epicentre), 1);
 }
 
@@ -218,33 +221,33 @@ TEST_F(MainFormWindow, PollNowTwiceGivesOnePollAndTheIndicatorLightsMeanwhile)
     ASSERT_EQ(FServer->ListRequests(), 1);
 
     FServer->SetStall(true);
-    Form->SpeedButton2->click();
-    Form->SpeedButton5->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->AccessLED->Fill() == Green; }, 10000));
+    Form->Ui().SpeedButton2->click();
+    Form->Ui().SpeedButton5->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Ui().AccessLED->Fill() == Green; }, 10000));
     FServer->SetStall(false);
     ASSERT_TRUE(WaitForAccessEnd());
     EXPECT_EQ(FServer->ListRequests(), 2);
     QTest::qWait(500);
     EXPECT_EQ(FServer->ListRequests(), 2);
-    EXPECT_EQ(Form->ListView1->count(), 3) << "a list without news adds nothing";
+    EXPECT_EQ(Form->Ui().ListView1->count(), 3) << "a list without news adds nothing";
 }
 
 TEST_F(MainFormWindow, TheSearchBoxFiltersAndItsToggleEmptiesIt)
 {
     Open(false);
     ASSERT_TRUE(WaitForReports(3));
-    EXPECT_FALSE(Form->SearchBox->isVisible());
-    Form->SpeedButton1->click();
-    ASSERT_TRUE(Form->SearchBox->isVisible());
-    Form->SearchBox->setText(QStringLiteral("熊本"));
-    EXPECT_TRUE(Form->ListView1->item(0)->isHidden());
-    EXPECT_FALSE(Form->ListView1->item(1)->isHidden());
-    EXPECT_TRUE(Form->ListView1->item(2)->isHidden());
+    EXPECT_FALSE(Form->Ui().SearchBox->isVisible());
+    Form->Ui().SpeedButton1->click();
+    ASSERT_TRUE(Form->Ui().SearchBox->isVisible());
+    Form->Ui().SearchBox->setText(QStringLiteral("熊本"));
+    EXPECT_TRUE(Form->Ui().ListView1->item(0)->isHidden());
+    EXPECT_FALSE(Form->Ui().ListView1->item(1)->isHidden());
+    EXPECT_TRUE(Form->Ui().ListView1->item(2)->isHidden());
 
-    Form->SpeedButton1->click();
-    EXPECT_FALSE(Form->SearchBox->isVisible());
-    EXPECT_TRUE(Form->SearchBox->text().isEmpty());
-    EXPECT_FALSE(Form->ListView1->item(0)->isHidden());
+    Form->Ui().SpeedButton1->click();
+    EXPECT_FALSE(Form->Ui().SearchBox->isVisible());
+    EXPECT_TRUE(Form->Ui().SearchBox->text().isEmpty());
+    EXPECT_FALSE(Form->Ui().ListView1->item(0)->isHidden());
 }
 
 TEST_F(MainFormWindow, ShowingAReportEmptiesWhatShowedTheLastOne)
@@ -254,15 +257,15 @@ TEST_F(MainFormWindow, ShowingAReportEmptiesWhatShowedTheLastOne)
     others.ReportType = rtOthers;
     others.Title = QStringLiteral("南海トラフ地震関連解説情報");
     others.ReportTime = QDateTime(QDate(2023, 12, 7), QTime(17, 0), QTimeZone::utc());
-    Form->CommentBox->setText(QStringLiteral("old comment"));
-    Form->Memo1->setPlainText(QStringLiteral("old text"));
-    Form->TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("old item")}));
+    Form->Ui().CommentBox->setText(QStringLiteral("old comment"));
+    Form->Ui().Memo1->setPlainText(QStringLiteral("old text"));
+    Form->Ui().TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("old item")}));
 
     Form->ShowItem(others);
-    EXPECT_TRUE(Form->CommentBox->text().isEmpty());
-    EXPECT_TRUE(Form->Memo1->toPlainText().isEmpty());
-    EXPECT_EQ(Form->TreeView1->topLevelItemCount(), 0);
-    EXPECT_EQ(Form->TabControl1->currentWidget(), Form->TabItem1);
+    EXPECT_TRUE(Form->Ui().CommentBox->text().isEmpty());
+    EXPECT_TRUE(Form->Ui().Memo1->toPlainText().isEmpty());
+    EXPECT_EQ(Form->Ui().TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(Form->Ui().TabControl1->currentWidget(), Form->Ui().TabItem1);
     EXPECT_EQ(Cell(0, 0), QStringLiteral("発表日時"));
     EXPECT_EQ(Cell(0, 1), QStringLiteral("2023/12/07 17:00"));
 
@@ -271,8 +274,8 @@ TEST_F(MainFormWindow, ShowingAReportEmptiesWhatShowedTheLastOne)
     quake.ReportType = rtEpicenterOnly;
     Form->ShowItem(quake);
     EXPECT_EQ(Cell(0, 0), QStringLiteral("発生日時"));
-    EXPECT_EQ(Form->TabControl1->currentWidget(), Form->TabItem2);
-    EXPECT_EQ(Form->TitleLabel->text(), ReportTitles[rtEpicenterOnly]);
+    EXPECT_EQ(Form->Ui().TabControl1->currentWidget(), Form->Ui().TabItem2);
+    EXPECT_EQ(Form->Ui().TitleLabel->text(), ReportTitles[rtEpicenterOnly]);
 }
 
 TEST_F(MainFormWindow, ClosingSavesTheSettingsAndLogsStartAndEnd)
@@ -283,7 +286,7 @@ TEST_F(MainFormWindow, ClosingSavesTheSettingsAndLogsStartAndEnd)
     old.close();
     Open(false);
     ASSERT_TRUE(WaitForReports(3));
-    EXPECT_EQ(Form->Rectangle1->Fill(), QColor(0x11, 0x22, 0x33));
+    EXPECT_EQ(Form->Ui().Rectangle1->Fill(), QColor(0x11, 0x22, 0x33));
     Form->close();
     Form.reset();
 

@@ -1,6 +1,8 @@
 #include "app/mainform.h"
-#include "app/mapfit.h"
 
+#include "app/mainformui.h"
+#include "app/mapfit.h"
+#include "app/paintbox.h"
 #include "core/folder.h"
 #include "core/log.h"
 
@@ -132,14 +134,14 @@ TEST_F(MapViewWindow, IntensityReportShowsTreeMapAndComment)
     const TJmaRec rec = KumamotoRecord();
     Show(rec);
 
-    EXPECT_EQ(form->TabControl1->currentWidget(), form->TabItem2);
-    EXPECT_EQ(form->CommentBox->text(), rec.Comments[0]);
-    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 19);
+    EXPECT_EQ(form->Ui().TabControl1->currentWidget(), form->Ui().TabItem2);
+    EXPECT_EQ(form->Ui().CommentBox->text(), rec.Comments[0]);
+    EXPECT_EQ(form->Ui().TreeView1->topLevelItemCount(), 19);
     ASSERT_TRUE(Probe().Retrieved());
     const TRect interest = Probe().Interest();
     EXPECT_GE(interest.Width(), 255);
     EXPECT_GE(interest.Height(), 255);
-    const auto fitted = FitRegionToBox(interest, Probe().Bitmap().size(), form->PaintBox1->size());
+    const auto fitted = FitRegionToBox(interest, Probe().Bitmap().size(), form->Ui().PaintBox1->size());
     ASSERT_TRUE(fitted);
     EXPECT_EQ(Probe().Shown(), *fitted);
     EXPECT_EQ(Probe().Label().size(), QSize(2 * Probe().LabelWidth(), 2 * Probe().LabelHeight()));
@@ -156,7 +158,7 @@ TEST_F(MapViewWindow, IntensityReportShowsTreeMapAndComment)
     EXPECT_FALSE(Log().contains(QStringLiteral("TMainForm.")));
 
     // the paint box shows the map and the caption block over its top-left corner
-    const QImage shown = form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = form->Ui().PaintBox1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_FALSE(AllTransparent(shown));
 }
 
@@ -168,39 +170,39 @@ TEST_F(MapViewWindow, CopiesHoldTheRegionOfInterestTheShownRegionAndTheWholeMap)
     const TRect shown = Probe().Shown();
     ASSERT_GT(shown.Width(), interest.Width());  // the paint box is wider than it is high
 
-    const QImage best = Copy(form->MenuItem1);
+    const QImage best = Copy(form->Ui().MenuItem1);
     EXPECT_EQ(best.size(), QSize(interest.Width(), interest.Height()));
     EXPECT_EQ(best.convertToFormat(QImage::Format_ARGB32), Region(bitmap, interest));
 
-    const QImage asShown = Copy(form->MenuItem3);
+    const QImage asShown = Copy(form->Ui().MenuItem3);
     EXPECT_EQ(asShown.size(), QSize(shown.Width(), shown.Height()));
     EXPECT_EQ(asShown.height(), best.height());
     EXPECT_EQ(asShown.convertToFormat(QImage::Format_ARGB32), Region(bitmap, shown));
 
-    const QImage whole = Copy(form->MenuItem4);
+    const QImage whole = Copy(form->Ui().MenuItem4);
     EXPECT_EQ(whole.size(), QSize(1920, 1940));
     EXPECT_EQ(whole.convertToFormat(QImage::Format_ARGB32), bitmap);
     EXPECT_FALSE(AllTransparent(best));
 
     // saving has no action: the clipboard keeps the whole map
-    form->MenuItem2->trigger();
+    form->Ui().MenuItem2->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(1920, 1940));
 }
 
 TEST_F(MapViewWindow, ShownRegionPastTheMapIsCopiedTransparent)
 {
     Show(KumamotoRecord());
-    form->PaintBox1->resize(4000, 100);
+    form->Ui().PaintBox1->resize(4000, 100);
     const TRect shown = Probe().Shown();
     ASSERT_GT(shown.Right, 1920);
     EXPECT_EQ(shown.Left, 0);
 
-    const QImage asShown = Copy(form->MenuItem3).convertToFormat(QImage::Format_ARGB32);
+    const QImage asShown = Copy(form->Ui().MenuItem3).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(asShown.size(), QSize(shown.Width(), shown.Height()));
     EXPECT_TRUE(AllTransparent(asShown.copy(1920, 0, shown.Width() - 1920, shown.Height())));
     EXPECT_EQ(asShown.copy(0, 0, 1920, shown.Height()), Region(Probe().Bitmap(), {0, shown.Top, 1920, shown.Bottom}));
     // painting reads only the map's own pixels
-    form->PaintBox1->grab();
+    form->Ui().PaintBox1->grab();
 }
 
 TEST_F(MapViewWindow, ResizingRefitsWithoutComposingAgain)
@@ -214,12 +216,12 @@ TEST_F(MapViewWindow, ResizingRefitsWithoutComposingAgain)
         SCOPED_TRACE(size.width());
         form->resize(size);
         QApplication::processEvents();
-        const auto fitted = FitRegionToBox(interest, QSize(1920, 1940), form->PaintBox1->size());
+        const auto fitted = FitRegionToBox(interest, QSize(1920, 1940), form->Ui().PaintBox1->size());
         ASSERT_TRUE(fitted);
         EXPECT_EQ(Probe().Shown(), *fitted);
-        form->PaintBox1->grab();
+        form->Ui().PaintBox1->grab();
     }
-    form->PaintBox1->resize(300, 300);
+    form->Ui().PaintBox1->resize(300, 300);
     EXPECT_NE(Probe().Shown(), before);
     EXPECT_EQ(Probe().Interest(), interest);
     EXPECT_EQ(Probe().Bitmap().cacheKey(), composed);
@@ -228,18 +230,18 @@ TEST_F(MapViewWindow, ResizingRefitsWithoutComposingAgain)
 TEST_F(MapViewWindow, BeforeAnyMapResizingDoesNothingAndCopiesAreTransparent)
 {
     const TRect created = Probe().Shown();
-    form->PaintBox1->resize(500, 200);
+    form->Ui().PaintBox1->resize(500, 200);
     EXPECT_EQ(Probe().Shown(), created);
     EXPECT_FALSE(Probe().Retrieved());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-    form->MenuItem1->trigger();
+    form->Ui().MenuItem1->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 
-    const QImage asShown = Copy(form->MenuItem3);
+    const QImage asShown = Copy(form->Ui().MenuItem3);
     EXPECT_EQ(asShown.size(), QSize(created.Width(), created.Height()));
     EXPECT_TRUE(AllTransparent(asShown));
-    const QImage whole = Copy(form->MenuItem4);
+    const QImage whole = Copy(form->Ui().MenuItem4);
     EXPECT_EQ(whole.size(), QSize(1920, 1940));
     EXPECT_TRUE(AllTransparent(whole));
 }
@@ -254,12 +256,12 @@ TEST_F(MapViewWindow, ReportWithoutIntensitiesComposesNothing)
     empty.Intensity.clear();
     empty.Comments[0] = QStringLiteral("comment only");
     Show(empty);
-    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
-    EXPECT_EQ(form->CommentBox->text(), QStringLiteral("comment only"));
+    EXPECT_EQ(form->Ui().TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(form->Ui().CommentBox->text(), QStringLiteral("comment only"));
     EXPECT_TRUE(AllTransparent(Probe().Bitmap()));
     EXPECT_EQ(Probe().Interest(), interest);
     EXPECT_EQ(Probe().Label(), label);
-    EXPECT_TRUE(AllTransparent(Copy(form->MenuItem1)));
+    EXPECT_TRUE(AllTransparent(Copy(form->Ui().MenuItem1)));
 }
 
 TEST_F(MapViewWindow, EpicentreReportComposesAroundTheEpicentreWithoutNewCaption)
@@ -271,8 +273,8 @@ TEST_F(MapViewWindow, EpicentreReportComposesAroundTheEpicentreWithoutNewCaption
     epicentre.ReportType = rtEpicenterOnly;
     epicentre.EpicenterName = QStringLiteral("other place");
     Show(epicentre);
-    EXPECT_EQ(form->TabControl1->currentWidget(), form->TabItem2);
-    EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+    EXPECT_EQ(form->Ui().TabControl1->currentWidget(), form->Ui().TabItem2);
+    EXPECT_EQ(form->Ui().TreeView1->topLevelItemCount(), 0);
     const TRect interest = Probe().Interest();
     EXPECT_EQ(interest.Width(), 256);
     EXPECT_EQ(interest.Height(), 256);
@@ -302,10 +304,10 @@ TEST_F(MapViewWindow, TextReportsFillTheMemo)
         for (size_t i = 0; i < 4; ++i)
             rec.Comments[i] = QString::fromUtf8(c.Comments[i]);
         Show(rec);
-        EXPECT_EQ(form->TabControl1->currentWidget(), form->TabItem1);
-        EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8(c.Memo));
-        EXPECT_EQ(form->CommentBox->text(), QString::fromUtf8(c.Comment));
-        EXPECT_EQ(form->TreeView1->topLevelItemCount(), 0);
+        EXPECT_EQ(form->Ui().TabControl1->currentWidget(), form->Ui().TabItem1);
+        EXPECT_EQ(form->Ui().Memo1->toPlainText(), QString::fromUtf8(c.Memo));
+        EXPECT_EQ(form->Ui().CommentBox->text(), QString::fromUtf8(c.Comment));
+        EXPECT_EQ(form->Ui().TreeView1->topLevelItemCount(), 0);
     }
 }
 
