@@ -21,7 +21,7 @@ void BM_FillDetails(benchmark::State& state)
     for (auto _ : state) {
         TJmaRec rec;
         benchmark::DoNotOptimize(FillDetails(rec, body));
-        benchmark::DoNotOptimize(rec.Intensity.data());
+        benchmark::DoNotOptimize(&rec.Intensity);
     }
     state.SetBytesProcessed(state.iterations() * body.size());
 }

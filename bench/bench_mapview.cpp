@@ -36,7 +36,7 @@ TJmaRec KumamotoRecord()
     rec.Epicenter = {130.7f, 32.6f};
     rec.EpicenterName = QStringLiteral("熊本県熊本地方");
     rec.Comments[0] = QString::fromStdString(document["Body"]["Comments"]["ForecastComment"]["Text"].get<std::string>());
-    rec.Intensity = QString::fromStdString(document["Body"]["Intensity"]["Observation"]["Pref"].dump());
+    rec.Intensity = TObservedIntensity::Parse(document["Body"]["Intensity"]["Observation"]["Pref"]);
     return rec;
 }
 

@@ -1,4 +1,7 @@
 #include "app/intensitytree.h"
+#include "intensitymap/areamarks.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QApplication>
 #include <QIcon>
@@ -9,7 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The intensity text of a record as the window builds its tree and collects the map's marks.
+// A prefecture list read into observed intensities, from which the window builds its tree
+// and the map's marks.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,8 +24,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
     static const std::vector<QIcon> icons(17, QIcon(QPixmap(4, 4)));
+    const auto document = nlohmann::json::parse(Data, Data + Size, nullptr, false);
+    if (document.is_discarded())
+        return 0;
+    const TObservedIntensity intensity = TObservedIntensity::Parse(document);
     QTreeWidget tree;
-    BuildIntensityTree(tree, QString::fromUtf8(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size)), icons);
-    (void)CollectAreaMarks(tree);
+    BuildIntensityTree(tree, intensity, icons);
+    (void)AreaMarks(intensity);
     return 0;
 }

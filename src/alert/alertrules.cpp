@@ -2,43 +2,9 @@
 
 #include "alert/intensityrank.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <string>
 #include <utility>
-
-namespace {
-
-// A member that the feed writes as one object or as an array of them, as a list.
-std::vector<const nlohmann::json*> Items(const nlohmann::json& Node, const char* Name)
-{
-    std::vector<const nlohmann::json*> items;
-    if (!Node.is_object())
-        return items;
-    const auto found = Node.find(Name);
-    if (found == Node.end())
-        return items;
-    if (found->is_array()) {
-        for (const nlohmann::json& item : *found)
-            items.push_back(&item);
-    } else {
-        items.push_back(&*found);
-    }
-    return items;
-}
-
-QString Text(const nlohmann::json& Node, const char* Name)
-{
-    if (!Node.is_object())
-        return {};
-    const auto found = Node.find(Name);
-    if (found == Node.end() || !found->is_string())
-        return {};
-    return QString::fromStdString(found->get<std::string>());
-}
-
-}  // namespace
 
 TAlertRules::TAlertRules(TNotifySettings Settings)
     : FSettings(std::move(Settings))
@@ -105,31 +71,16 @@ TAlertStep TAlertRules::Decide(TEvent& Event, bool Reached) const
 }
 
 // True when a prefecture, area or city named by a rule observed at least the rule's
-// intensity. Text that is no intensity tree reaches nothing.
-bool TAlertRules::AreaRuleReached(const QString& Intensity) const
+// intensity.
+bool TAlertRules::AreaRuleReached(const TObservedIntensity& Intensity) const
 {
-    const QByteArray bytes = Intensity.toUtf8();
-    const nlohmann::json tree = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!tree.is_array())
-        return false;
-    const auto reaches = [this](const nlohmann::json& Node) {
-        const QString name = Text(Node, "Name");
-        const int rank = IntensityRank(Text(Node, "MaxInt"));
-        return rank > 0 && std::any_of(FSettings.Areas.begin(), FSettings.Areas.end(), [&](const TAreaRule& Rule) {
-                   return Rule.Name == name && rank >= Rule.MinRank;
-               });
-    };
-    for (const nlohmann::json& pref : tree) {
-        if (reaches(pref))
-            return true;
-        for (const nlohmann::json* area : Items(pref, "Area")) {
-            if (reaches(*area))
-                return true;
-            for (const nlohmann::json* city : Items(*area, "City")) {
-                if (reaches(*city))
-                    return true;
-            }
-        }
-    }
-    return false;
+    bool reached = false;
+    Intensity.ForEach([&](const TObservedPlace& Place) {
+        if (reached || Place.Level == TObservedPlace::Station || Place.Class <= 0)
+            return;
+        reached = std::any_of(FSettings.Areas.begin(), FSettings.Areas.end(), [&](const TAreaRule& Rule) {
+            return Rule.Name == Place.Name && Place.Class >= Rule.MinRank;
+        });
+    });
+    return reached;
 }

@@ -50,7 +50,7 @@ private:
     };
 
     TAlertStep Decide(TEvent& Event, bool Reached) const;
-    bool AreaRuleReached(const QString& Intensity) const;
+    bool AreaRuleReached(const TObservedIntensity& Intensity) const;
 
     TNotifySettings FSettings;
     QHash<QString, TEvent> FEvents;

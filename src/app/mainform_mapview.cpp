@@ -1,12 +1,12 @@
 #include "app/mainform.h"
 
-#include "app/intensitytree.h"
 #include "app/mainformui.h"
 #include "app/mapfit.h"
 #include "app/paintbox.h"
 #include "app/reporttexts.h"
 #include "core/log.h"
 #include "core/rounding.h"
+#include "intensitymap/areamarks.h"
 #include "intensitymap/imagelist.h"
 #include "intensitymap/labelsize.h"
 
@@ -80,7 +80,7 @@ void TMainForm::MakeLabel(const TJmaRec& Rec)
 void TMainForm::DrawShindo(const TJmaRec& Rec)
 {
     try {
-        std::vector<TShindListRec> marks = CollectAreaMarks(*FUi->TreeView1);
+        std::vector<TShindListRec> marks = AreaMarks(Rec.Intensity);
         if (!marks.empty()) {
             if (!FCreateShindoImage)
                 throw std::runtime_error("the intensity map composer is missing");

@@ -14,20 +14,12 @@
 
 namespace {
 
-const nlohmann::json* Member(const nlohmann::json& Value, const char* Name)
-{
-    if (!Value.is_object())
-        return nullptr;
-    const auto it = Value.find(Name);
-    return it == Value.end() ? nullptr : &*it;
-}
-
 // Sets Target from Node's member Name when there is a node and it has that member.
 void SetFromMember(const nlohmann::json* Node, const char* Name, QString& Target)
 {
     if (!Node)
         return;
-    if (const auto* member = Member(*Node, Name))
+    if (const auto* member = JsonMember(*Node, Name))
         Target = JsonText(*member);
 }
 
@@ -38,7 +30,7 @@ void FillOthers(TJmaRec& Rec, const nlohmann::json& Document)
     SetFromMember(info, "Text", Rec.Comments[1]);
     SetFromMember(info, "Appendix", Rec.Comments[2]);
     SetFromMember(FindNode(Document, "Head", "Headline"), "Text", Rec.Comments[3]);
-    Rec.Intensity.clear();
+    Rec.Intensity = {};
 }
 
 void FillReport(TJmaRec& Rec, const nlohmann::json& Document)
@@ -48,7 +40,7 @@ void FillReport(TJmaRec& Rec, const nlohmann::json& Document)
     SetFromMember(FindNode(Document, "Body", "Comments"), "FreeFormComment", Rec.Comments[2]);
     SetFromMember(FindNode(Document, "Head", "Headline"), "Text", Rec.Comments[3]);
     if (const auto* pref = FindNode(Document, "Body", "Intensity", "Observation", "Pref"))
-        Rec.Intensity = QString::fromStdString(pref->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+        Rec.Intensity = TObservedIntensity::Parse(*pref);
 }
 
 // A name as the log shows it: a hostile one may be any length.
@@ -73,13 +65,13 @@ const nlohmann::json* FindNode(const nlohmann::json& Value, const char* Name1, c
 {
     if (!*Name1)
         return nullptr;
-    const nlohmann::json* node = Member(Value, Name1);
+    const nlohmann::json* node = JsonMember(Value, Name1);
     if (!node)
         return nullptr;
     for (const char* name : {Name2, Name3, Name4}) {
         if (!*name)
             return node;
-        const nlohmann::json* next = Member(*node, name);
+        const nlohmann::json* next = JsonMember(*node, name);
         if (!next)
             return node;
         node = next;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "feed/observedintensity.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -61,7 +63,7 @@ struct TJmaRec {
     float Magnitude = 0;
     QString MaxIntesity;
     std::array<QString, 4> Comments;
-    QString Intensity;
+    TObservedIntensity Intensity;
 };
 using PJmaRec = TJmaRec*;
 

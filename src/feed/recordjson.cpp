@@ -41,6 +41,22 @@ nlohmann::ordered_json RecordToJson(const TJmaRec& Rec)
     };
 }
 
+nlohmann::ordered_json IntensityToJson(const TObservedIntensity& Intensity)
+{
+    auto places = nlohmann::ordered_json::array();
+    Intensity.ForEach([&](const TObservedPlace& Place) {
+        nlohmann::ordered_json place{{"level", static_cast<int>(Place.Level)}, {"name", Place.Name.toString().toStdString()}};
+        if (Place.Class >= 0)
+            place["class"] = Place.Class;
+        if (!Place.Coordinates.isEmpty())
+            place["coordinates"] = Place.Coordinates.toStdString();
+        if (!Place.Complete)
+            place["complete"] = false;
+        places.push_back(std::move(place));
+    });
+    return places;
+}
+
 nlohmann::ordered_json DetailsToJson(const TJmaRec& Rec)
 {
     auto comments = nlohmann::ordered_json::array();
@@ -49,6 +65,7 @@ nlohmann::ordered_json DetailsToJson(const TJmaRec& Rec)
     return nlohmann::ordered_json{
         {"Json", Rec.Json.toStdString()},
         {"Comments", comments},
-        {"Intensity", Rec.Intensity.toStdString()},
+        {"Intensity", IntensityToJson(Rec.Intensity)},
+        {"IntensityFailure", Rec.Intensity.Failure().toStdString()},
     };
 }

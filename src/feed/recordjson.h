@@ -9,6 +9,8 @@
 // Epicenter as [X, Y]).
 nlohmann::ordered_json RecordToJson(const TJmaRec& Rec);
 
-// The JSON line of a record's details: Json, Comments (the four texts) and Intensity (the
-// JSON text of the intensity tree as stored).
+// The JSON line of a record's details: Json, Comments (the four texts), Intensity (the
+// observed places in document order: level 1 to 4, name, intensity class when there is one,
+// a station's coordinates, "complete": false on a prefecture not read to its end) and
+// IntensityFailure (why reading the intensities stopped early; empty when it did not).
 nlohmann::ordered_json DetailsToJson(const TJmaRec& Rec);

@@ -63,6 +63,14 @@ float DegreesFromPiece(const QString& Piece)
 
 }  // namespace
 
+const nlohmann::json* JsonMember(const nlohmann::json& Value, const char* Name)
+{
+    if (!Value.is_object())
+        return nullptr;
+    const auto found = Value.find(Name);
+    return found == Value.end() ? nullptr : &*found;
+}
+
 QString JsonText(const nlohmann::json& Value)
 {
     switch (Value.type()) {

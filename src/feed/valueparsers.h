@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// The member Name of Value; none when Value is no object or has no such member.
+const nlohmann::json* JsonMember(const nlohmann::json& Value, const char* Name);
+
 // The text of a feed value: a string's content, a number written out, null as "null",
 // true/false as such, and the empty text for an object or an array.
 QString JsonText(const nlohmann::json& Value);

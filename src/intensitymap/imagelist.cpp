@@ -1,5 +1,7 @@
 #include "intensitymap/imagelist.h"
 
+#include "feed/observedintensity.h"
+
 #include <array>
 
 namespace {
@@ -26,9 +28,5 @@ std::vector<QImage> ImageList1()
 
 int ShindoToImageIndex(const QString& Text)
 {
-    static const std::array<const char16_t*, 9> texts = {u"1", u"2", u"3", u"4", u"5-", u"5+", u"6-", u"6+", u"7"};
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (Text == QStringView(texts[i]))
-            return static_cast<int>(i) + 1;
-    return 0;
+    return IntensityClass(Text);
 }

@@ -15,5 +15,5 @@ constexpr int EpicenterImageIndex = 13;
 std::vector<QImage> ImageList1();
 
 // The picture index of an intensity text: "1" to "4" give 1 to 4, "5-" 5, "5+" 6, "6-" 7,
-// "6+" 8, "7" 9; any other text, the empty one too, 0. Compared exactly, no trimming.
+// "6+" 8, "7" 9; any other text, the empty one too, 0 (the intensity class of the text).
 int ShindoToImageIndex(const QString& Text);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -122,7 +124,7 @@ TEST(AlertRules, AreaRulesAtEachLevel)
         TAlertRules rules(settings);
         TJmaRec rec = MakeRec({"a", "5-"}, 0);
         EXPECT_EQ(Letters(rules.TakeReport(rec, false)), "d");
-        rec.Intensity = QString::fromUtf8(IshikawaTree);
+        rec.Intensity = TObservedIntensity::Parse(nlohmann::json::parse(IshikawaTree));
         EXPECT_EQ(Letters(rules.TakeDetails(rec)), c.alerts ? "nscr" : "");
     }
 }
@@ -133,7 +135,7 @@ TEST(AlertRules, DetailsOfReportsTheRulesDidNotAskForDecideNothing)
     settings.Areas = {{QStringLiteral("石川県"), 1}};
     TAlertRules rules(settings);
     TJmaRec rec = MakeRec({"a", "1"}, 0);
-    rec.Intensity = QString::fromUtf8(IshikawaTree);
+    rec.Intensity = TObservedIntensity::Parse(nlohmann::json::parse(IshikawaTree));
     EXPECT_EQ(Letters(rules.TakeDetails(rec)), "");  // never listed
     EXPECT_EQ(Letters(rules.TakeReport(rec, false)), "d");
     EXPECT_EQ(Letters(rules.TakeDetails(rec)), "ns");
@@ -144,7 +146,8 @@ TEST(AlertRules, DetailsOfReportsTheRulesDidNotAskForDecideNothing)
         SCOPED_TRACE(broken);
         TJmaRec other = MakeRec({"b", "1"}, 1);
         ASSERT_EQ(Letters(rules.TakeReport(other, false)), "d");
-        other.Intensity = QString::fromUtf8(broken);
+        other.Intensity = nlohmann::json::accept(broken) ? TObservedIntensity::Parse(nlohmann::json::parse(broken))
+                                                         : TObservedIntensity();
         EXPECT_EQ(Letters(rules.TakeDetails(other)), "");
     }
 }

@@ -2,7 +2,6 @@
 
 #include "core/folder.h"
 #include "core/log.h"
-#include "feed/jsondocument.h"
 #include "intensitymap/imagelist.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +17,18 @@
 
 namespace {
 
-// The intensity text as the feed thread stores it: the serialised prefecture array.
-QString IntensityOf(const char* FileName)
+// The intensities as the feed thread reads them from a detail document.
+TObservedIntensity IntensityOf(const char* FileName)
 {
     std::ifstream in(std::string(TAVREL_TEST_DATA) + "/" + FileName);
     const auto document = nlohmann::json::parse(in);
-    return QString::fromStdString(document["Body"]["Intensity"]["Observation"]["Pref"].dump());
+    return TObservedIntensity::Parse(document["Body"]["Intensity"]["Observation"]["Pref"]);
+}
+
+// The intensities of a prefecture list written out.
+TObservedIntensity Parsed(const std::string& Prefectures)
+{
+    return TObservedIntensity::Parse(nlohmann::json::parse(Prefectures));
 }
 
 std::vector<QIcon> Icons()
@@ -113,31 +118,6 @@ TEST_F(IntensityTree, RealReportGivesEveryLevelWithIconsAndCoordinates)
     EXPECT_TRUE(Log().isEmpty());
 }
 
-TEST_F(IntensityTree, AreaMarksFollowTheTreeOrder)
-{
-    BuildIntensityTree(tree, IntensityOf("20260728163148_20260728162718_VXSE5k_1.json"), Icons());
-    const auto marks = CollectAreaMarks(tree);
-    ASSERT_EQ(marks.size(), 60u);
-    EXPECT_EQ(marks.front().Caption, QStringLiteral("熊本県熊本"));
-    EXPECT_EQ(marks.front().ImageIndex, 9);
-    EXPECT_EQ(marks[1].Caption, tree.topLevelItem(0)->child(1)->text(0));
-
-    // an area without an intensity is marked without a picture
-    tree.clear();
-    BuildIntensityTree(tree, QStringLiteral(R"([{"Name":"P","Area":[{"Name":"A"}]}])"), Icons());
-    ASSERT_EQ(CollectAreaMarks(tree).size(), 1u);
-    EXPECT_EQ(CollectAreaMarks(tree).front().ImageIndex, -1);
-}
-
-TEST_F(IntensityTree, CollapsedPrefectureHidesItsAreas)
-{
-    BuildIntensityTree(tree, IntensityOf("20260728163148_20260728162718_VXSE5k_1.json"), Icons());
-    // a collapsed prefecture hides its areas from the walk
-    const int hidden = tree.topLevelItem(0)->childCount();
-    tree.topLevelItem(0)->setExpanded(false);
-    EXPECT_EQ(CollectAreaMarks(tree).size(), 60u - hidden);
-}
-
 struct ShapeCase {
     const char* Name;
     const char* Json;
@@ -172,7 +152,7 @@ TEST_F(IntensityTree, MembersGiveIconsAndCoordinates)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         tree.clear();
-        BuildIntensityTree(tree, QString::fromStdString(c.Json), Icons());
+        BuildIntensityTree(tree, Parsed(c.Json), Icons());
         const QTreeWidgetItem* item = Find(tree, QString::fromUtf8(c.Item));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(TreeItemImageIndex(*item), c.ImageIndex);
@@ -189,8 +169,8 @@ TEST_F(IntensityTree, MembersGiveIconsAndCoordinates)
 TEST_F(IntensityTree, ElementsWithoutNameAreSkippedWithEverythingInThem)
 {
     BuildIntensityTree(tree,
-                       QStringLiteral(R"([{"Area":[{"Name":"lost"}]},{"Name":"P","Area":[{"MaxInt":"7","City":[)"
-                                      R"({"Name":"lost too"}]},{"Name":"A","City":[]}]},7,null])"),
+                       Parsed(R"([{"Area":[{"Name":"lost"}]},{"Name":"P","Area":[{"MaxInt":"7","City":[)"
+                              R"({"Name":"lost too"}]},{"Name":"A","City":[]}]},7,null])"),
                        Icons());
     ASSERT_EQ(tree.topLevelItemCount(), 1);
     ASSERT_EQ(tree.topLevelItem(0)->childCount(), 1);
@@ -198,13 +178,10 @@ TEST_F(IntensityTree, ElementsWithoutNameAreSkippedWithEverythingInThem)
     EXPECT_EQ(tree.topLevelItem(0)->child(0)->childCount(), 0);
 }
 
-TEST_F(IntensityTree, TextThatIsNoJsonLeavesTheTreeEmptyWithoutLogLine)
+TEST_F(IntensityTree, NoIntensitiesLeaveTheTreeEmptyWithoutLogLine)
 {
-    for (const char* text : {"", "[{\"Name\":", "not json"}) {
-        SCOPED_TRACE(text);
-        BuildIntensityTree(tree, QString::fromUtf8(text), Icons());
-        EXPECT_EQ(tree.topLevelItemCount(), 0);
-    }
+    BuildIntensityTree(tree, TObservedIntensity(), Icons());
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
     EXPECT_TRUE(Log().isEmpty());
 }
 
@@ -214,11 +191,6 @@ struct FailureCase {
     int Items;
 };
 
-std::string Nested(int Depth)
-{
-    return std::string(static_cast<size_t>(Depth), '[') + std::string(static_cast<size_t>(Depth), ']');
-}
-
 TEST_F(IntensityTree, WrongShapeStopsWithOneLogLineKeepingWhatWasAdded)
 {
     const FailureCase cases[] = {
@@ -227,16 +199,15 @@ TEST_F(IntensityTree, WrongShapeStopsWithOneLogLineKeepingWhatWasAdded)
         {"City not an array", R"([{"Name":"P","Area":[{"Name":"A","City":"C"}]}])", 2},
         {"IntensityStation not an array",
          R"([{"Name":"P","Area":[{"Name":"A","City":[{"Name":"C","IntensityStation":1}]}]}])", 3},
-        // Refused before anything is added.
-        {"Area nested deeper than the limit", R"([{"Name":"P"},{"Name":"Q","Area":)" + Nested(MaxJsonDepth) + "}]", 0},
-        {"a name nested 100 000 deep", R"([{"Name":)" + Nested(100000) + "}]", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         QFile::remove(LogFilePath());
         tree.clear();
-        BuildIntensityTree(tree, QString::fromStdString(c.Json), Icons());
+        BuildIntensityTree(tree, Parsed(c.Json), Icons());
         EXPECT_EQ(CountAtLevel(tree, 1) + CountAtLevel(tree, 2) + CountAtLevel(tree, 3), c.Items);
+        if (tree.topLevelItemCount() > 0)
+            EXPECT_FALSE(tree.topLevelItem(0)->isExpanded()) << "a prefecture not read to its end";
         const QStringList lines = Log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].contains(QStringLiteral(":TMainForm.JsonToTreeview-"))) << lines[0].toStdString();

@@ -63,7 +63,7 @@ TJmaRec KumamotoRecord()
     rec.Comments[0] = Text(document["Body"]["Comments"]["ForecastComment"]["Text"]);
     rec.Comments[1] = Text(document["Body"]["Comments"]["VarComment"]["Text"]);
     rec.Comments[3] = Text(document["Head"]["Headline"]["Text"]);
-    rec.Intensity = QString::fromStdString(document["Body"]["Intensity"]["Observation"]["Pref"].dump());
+    rec.Intensity = TObservedIntensity::Parse(document["Body"]["Intensity"]["Observation"]["Pref"]);
     return rec;
 }
 
@@ -253,7 +253,7 @@ TEST_F(MapViewWindow, ReportWithoutIntensitiesComposesNothing)
     const QImage label = Probe().Label();
 
     TJmaRec empty = KumamotoRecord();
-    empty.Intensity.clear();
+    empty.Intensity = {};
     empty.Comments[0] = QStringLiteral("comment only");
     Show(empty);
     EXPECT_EQ(form->Ui().TreeView1->topLevelItemCount(), 0);

@@ -106,7 +106,9 @@ TEST_F(CliWatchTest, PrintsTheDetailsOfEveryNewReport)
     EXPECT_EQ(details["Json"], "20260728162848_20260728162718_VXSE51_0.json");
     ASSERT_EQ(details["Comments"].size(), 4u);
     EXPECT_EQ(details["Comments"][0], "今後の情報に注意してください。");
-    EXPECT_TRUE(nlohmann::json::parse(details["Intensity"].get<std::string>()).is_array());
+    ASSERT_FALSE(details["Intensity"].empty());
+    EXPECT_EQ(details["Intensity"][0]["level"], 1);
+    EXPECT_EQ(details["IntensityFailure"], "");
     EXPECT_EQ(nlohmann::json::parse(lines[3].toStdString())["Json"], "20260728163148_20260728162718_VXSE5k_1.json");
     Terminate(process);
 }

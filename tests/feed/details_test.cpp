@@ -80,9 +80,9 @@ TEST_F(DetailsTest, FillsFromTheAgencysDocuments)
             EXPECT_EQ(rec.Comments[slot], path ? Text(document.at(json::json_pointer(path))) : QString()) << "slot " << slot;
         }
         if (c.intensity) {
-            EXPECT_EQ(json::parse(rec.Intensity.toStdString()), document.at(json::json_pointer(c.intensity)));
+            EXPECT_EQ(rec.Intensity, TObservedIntensity::Parse(document.at(json::json_pointer(c.intensity))));
         } else {
-            EXPECT_TRUE(rec.Intensity.isEmpty());
+            EXPECT_TRUE(rec.Intensity.Empty());
         }
     }
     EXPECT_EQ(LogLines(), QStringList());
@@ -123,9 +123,9 @@ TEST_F(DetailsTest, TakesTheDeepestNodeFound)
         for (int slot = 0; slot < 4; ++slot)
             EXPECT_EQ(rec.Comments[slot], QString::fromUtf8(c.texts[slot])) << "slot " << slot;
         if (*c.intensity) {
-            EXPECT_EQ(json::parse(rec.Intensity.toStdString()), json::parse(c.intensity));
+            EXPECT_EQ(rec.Intensity, TObservedIntensity::Parse(json::parse(c.intensity)));
         } else {
-            EXPECT_TRUE(rec.Intensity.isEmpty());
+            EXPECT_TRUE(rec.Intensity.Empty());
         }
     }
 }
@@ -134,11 +134,12 @@ TEST_F(DetailsTest, SlotsNotFoundKeepTheirValues)
 {
     TJmaRec rec;
     rec.Comments = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-    rec.Intensity = QStringLiteral("[]");
+    rec.Intensity = TObservedIntensity::Parse(json::parse(R"([{"Name":"P"}])"));
+    const TObservedIntensity before = rec.Intensity;
     ASSERT_TRUE(FillDetails(rec, QByteArray(R"({"Control":{}})")));
     EXPECT_EQ(rec.Comments[0], QStringLiteral("0"));
     EXPECT_EQ(rec.Comments[3], QStringLiteral("3"));
-    EXPECT_EQ(rec.Intensity, QStringLiteral("[]"));
+    EXPECT_EQ(rec.Intensity, before);
 }
 
 TEST_F(DetailsTest, BodiesThatAreNotAnObject)

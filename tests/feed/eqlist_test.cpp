@@ -100,7 +100,7 @@ TEST_F(EqListTest, RealListGivesOneMatchingRecordPerEntry)
         const std::string anm = e.value("anm", "");
         EXPECT_EQ(r.EpicenterCode, anm.empty() ? 0 : std::stoi(e["acd"].get<std::string>()));
         EXPECT_FALSE(r.IsTraining);
-        EXPECT_TRUE(r.Intensity.isEmpty());
+        EXPECT_TRUE(r.Intensity.Empty());
         EXPECT_TRUE(r.Comments[0].isEmpty());
     }
     const TJmaRec& newest = *records[0];

@@ -1,12 +1,12 @@
 #include "commands.h"
 
 #include "basemap/drawmaprec.h"
-#include "app/intensitytree.h"
 #include "basemap/maplayer.h"
 #include "feed/details.h"
 #include "feed/jmarec.h"
 #include "feed/jsondocument.h"
 #include "feed/valueparsers.h"
+#include "intensitymap/areamarks.h"
 #include "intensitymap/createshindoimage.h"
 #include "intensitymap/imagelist.h"
 #include "intensitymap/labelsize.h"
@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include <QFile>
-#include <QTreeWidget>
 
 #include <cstdio>
 #include <exception>
@@ -72,30 +71,20 @@ std::optional<MapOptions> ParseOptions(const QStringList& Args)
     return options;
 }
 
-const nlohmann::json* Member(const nlohmann::json* Value, const char* Name)
-{
-    if (Value == nullptr || !Value->is_object())
-        return nullptr;
-    const auto found = Value->find(Name);
-    return found == Value->end() ? nullptr : &*found;
-}
-
 // The marks exactly as the viewer takes them: the record's details filled from the document,
-// the intensity tree built from them, one mark per area item.
-std::vector<TShindListRec> AreaMarks(const QByteArray& Body)
+// one mark per area of its observed intensities.
+std::vector<TShindListRec> DocumentMarks(const QByteArray& Body)
 {
     TJmaRec rec;
     FillDetails(rec, Body);
-    QTreeWidget tree;
-    BuildIntensityTree(tree, rec.Intensity, {});
-    return CollectAreaMarks(tree);
+    return AreaMarks(rec.Intensity);
 }
 
 QPointF DocumentEpicenter(const nlohmann::json& Document)
 {
-    const nlohmann::json* coordinate
-        = Member(Member(Member(Member(&Document, "Body"), "Earthquake"), "Hypocenter"), "Area");
-    coordinate = Member(coordinate, "Coordinate");
+    const nlohmann::json* coordinate = &Document;
+    for (const char* name : {"Body", "Earthquake", "Hypocenter", "Area", "Coordinate"})
+        coordinate = coordinate ? JsonMember(*coordinate, name) : nullptr;
     TJmaRec rec;
     if (coordinate != nullptr)
         CodToEpicenter(JsonText(*coordinate), rec);
@@ -145,7 +134,7 @@ int Map(const QStringList& Args)
         PrintError(options->detailPath + QStringLiteral(": not JSON"));
         return 1;
     }
-    std::vector<TShindListRec> marks = AreaMarks(body);
+    std::vector<TShindListRec> marks = DocumentMarks(body);
     const QPointF epicenter = options->epicenter.value_or(DocumentEpicenter(document));
     try {
         TMapLayer layer;

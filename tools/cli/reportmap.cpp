@@ -1,12 +1,10 @@
 #include "reportmap.h"
 
-#include "app/intensitytree.h"
 #include "basemap/maplayer.h"
+#include "intensitymap/areamarks.h"
 #include "intensitymap/createshindoimage.h"
 #include "intensitymap/imagelist.h"
 #include "intensitymap/labelsize.h"
-
-#include <QTreeWidget>
 
 TReportMap::TReportMap(const TDrawMapRec& MapColors)
     : FMapColors(MapColors)
@@ -23,9 +21,7 @@ QImage TReportMap::RegionOfInterest(const TJmaRec& Rec)
         FComposer = std::make_unique<TCreateShindoImage>(*FLayer, FMapColors, ImageList1(), label.LabelWidth,
                                                          label.LabelHeight);
     }
-    QTreeWidget tree;
-    BuildIntensityTree(tree, Rec.Intensity, {});
-    std::vector<TShindListRec> marks = CollectAreaMarks(tree);
+    std::vector<TShindListRec> marks = AreaMarks(Rec.Intensity);
     QImage bitmap;
     TRect rect;
     TLabelPosition position = lpNone;

@@ -10,9 +10,8 @@
 class TCreateShindoImage;
 class TMapLayer;
 
-// Composes a report's intensity map as the viewer does (details filled, intensity tree
-// built, area items collected, the epicentre of the record) and cuts out its region of
-// interest. The base map is painted once, on first use.
+// Composes a report's intensity map as the viewer does (the marks of the areas of its
+// observed intensities, the epicentre of the record) and cuts out its region of interest. The base map is painted once, on first use.
 class TReportMap {
 public:
     explicit TReportMap(const TDrawMapRec& MapColors);

@@ -1,0 +1,165 @@
+#include "feed/observedintensity.h"
+
+#include "feed/valueparsers.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::uint8_t LevelBits = 0x03;  // the level less one
+constexpr std::uint8_t CompleteFlag = 0x04;
+constexpr std::uint8_t CoordinatesFlag = 0x08;
+
+const json& AsArray(const json& Value, const char* What)
+{
+    if (!Value.is_array())
+        throw std::runtime_error(std::string(What) + " is not an array");
+    return Value;
+}
+
+int ClassOf(const json& Element, const char* Member)
+{
+    const json* intensity = JsonMember(Element, Member);
+    return intensity ? IntensityClass(JsonText(*intensity)) : -1;
+}
+
+QByteArray CoordinatesOf(const json& Station)
+{
+    const json* latlon = JsonMember(Station, "latlon");
+    if (!latlon)
+        return {};
+    QString text;
+    if (const json* lat = JsonMember(*latlon, "lat"))
+        text = JsonText(*lat);
+    if (const json* lon = JsonMember(*latlon, "lon"))
+        text += u',' + JsonText(*lon);
+    return text.toUtf8();
+}
+
+}  // namespace
+
+int IntensityClass(QStringView Text)
+{
+    static const std::array<const char16_t*, 9> texts = {u"1", u"2", u"3", u"4", u"5-", u"5+", u"6-", u"6+", u"7"};
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (Text == QStringView(texts[i]))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// Walks the prefecture list depth first, each level through the member that holds it.
+class TObservedIntensityReader {
+public:
+    explicit TObservedIntensityReader(TObservedIntensity& Target)
+        : FTarget(Target)
+    {
+    }
+
+    void Prefectures(const json& List)
+    {
+        for (const json& pref : AsArray(List, "the document")) {
+            const json* name = JsonMember(pref, "Name");
+            if (!name)
+                continue;
+            FTarget.Add(TObservedPlace::Prefecture, JsonText(*name), ClassOf(pref, "MaxInt"), {});
+            const std::size_t index = FTarget.FPlaces.size() - 1;
+            if (const json* areas = JsonMember(pref, "Area"))
+                Below(*areas, "\"Area\"", TObservedPlace::Area);
+            FTarget.FPlaces[index].Flags |= CompleteFlag;
+        }
+    }
+
+private:
+    void Below(const json& List, const char* What, TObservedPlace::TLevel Level)
+    {
+        static constexpr std::array<const char*, 5> children = {"", "", "City", "IntensityStation", ""};
+        static constexpr std::array<const char*, 5> childNames = {"", "", "\"City\"", "\"IntensityStation\"", ""};
+        const bool station = Level == TObservedPlace::Station;
+        for (const json& element : AsArray(List, What)) {
+            const json* name = JsonMember(element, "Name");
+            if (!name)
+                continue;
+            FTarget.Add(Level, JsonText(*name), ClassOf(element, station ? "Int" : "MaxInt"),
+                        station ? CoordinatesOf(element) : QByteArray());
+            if (station)
+                continue;
+            if (const json* next = JsonMember(element, children[Level]))
+                Below(*next, childNames[Level], static_cast<TObservedPlace::TLevel>(Level + 1));
+        }
+    }
+
+    TObservedIntensity& FTarget;
+};
+
+TObservedIntensity TObservedIntensity::Parse(const json& Prefectures)
+{
+    TObservedIntensity value;
+    try {
+        TObservedIntensityReader(value).Prefectures(Prefectures);
+    } catch (const std::exception& e) {
+        value.FFailure = QString::fromUtf8(e.what());
+    }
+    value.FNames.squeeze();
+    value.FCoordinates.squeeze();
+    value.FPlaces.shrink_to_fit();
+    value.FCoordinateLengths.shrink_to_fit();
+    value.FLongLengths.shrink_to_fit();
+    return value;
+}
+
+void TObservedIntensity::AddLength(std::uint16_t& Short, qsizetype Length)
+{
+    if (Length < LongLength) {
+        Short = static_cast<std::uint16_t>(Length);
+        return;
+    }
+    Short = LongLength;
+    FLongLengths.push_back(static_cast<std::uint32_t>(Length));
+}
+
+void TObservedIntensity::Add(TObservedPlace::TLevel Level, const QString& Name, int Class,
+                             const QByteArray& Coordinates)
+{
+    TPlace place;
+    place.Flags = (Level - 1) & LevelBits;
+    place.Class = static_cast<std::int8_t>(Class);
+    AddLength(place.NameLength, Name.size());
+    FNames += Name;
+    if (!Coordinates.isEmpty()) {
+        place.Flags |= CoordinatesFlag;
+        FCoordinateLengths.emplace_back();
+        AddLength(FCoordinateLengths.back(), Coordinates.size());
+        FCoordinates += Coordinates;
+    }
+    FPlaces.push_back(place);
+}
+
+void TObservedIntensity::ForEach(const std::function<void(const TObservedPlace&)>& Visit) const
+{
+    qsizetype nameAt = 0;
+    qsizetype coordinatesAt = 0;
+    auto coordinateLength = FCoordinateLengths.begin();
+    auto longLength = FLongLengths.begin();
+    const auto length = [&](std::uint16_t Short) -> qsizetype { return Short == LongLength ? *longLength++ : Short; };
+    for (const TPlace& stored : FPlaces) {
+        TObservedPlace place;
+        place.Level = static_cast<TObservedPlace::TLevel>((stored.Flags & LevelBits) + 1);
+        place.Class = stored.Class;
+        place.Complete = place.Level != TObservedPlace::Prefecture || (stored.Flags & CompleteFlag);
+        const qsizetype nameLength = length(stored.NameLength);
+        place.Name = QStringView(FNames).mid(nameAt, nameLength);
+        nameAt += nameLength;
+        if (stored.Flags & CoordinatesFlag) {
+            const qsizetype size = length(*coordinateLength++);
+            place.Coordinates = QString::fromUtf8(FCoordinates.mid(coordinatesAt, size));
+            coordinatesAt += size;
+        }
+        Visit(place);
+    }
+}
