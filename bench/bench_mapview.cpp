@@ -1,6 +1,6 @@
 #include "app/mainform.h"
 #include "app/mainformui.h"
-#include "app/paintbox.h"
+#include "app/mapview.h"
 
 #include <benchmark/benchmark.h>
 

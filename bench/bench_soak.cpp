@@ -5,6 +5,7 @@
 #include "app/defaultfont.h"
 #include "app/mainform.h"
 #include "app/mainformui.h"
+#include "app/reportlist.h"
 #include "core/folder.h"
 #include "demoserver.h"
 #include "feed/jmaaccess.h"

@@ -1,20 +1,41 @@
 #include "app/mainform.h"
 
 #include "app/fillrect.h"
+#include "app/inistore.h"
 #include "app/mainformui.h"
-#include "app/paintbox.h"
-#include "app/switch.h"
+#include "app/mapview.h"
+#include "app/reportlist.h"
+#include "app/reporttexts.h"
+#include "core/folder.h"
+#include "core/log.h"
 #include "feed/jmaaccess.h"
+#include "intensitymap/imagelist.h"
 
-#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+
+#include <exception>
+
+TMainForm::TMainForm(const TMainFormOptions& Options, QWidget* Parent)
+    : QWidget(Parent)
+    , FUi(std::make_unique<TMainFormUi>())
+    , FOptions(Options)
+{
+    CreateControls();
+    FormCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    FormDestroy();
+}
 
 TMainFormOptions TMainFormOptions::Program()
 {
@@ -53,8 +74,101 @@ void TMainForm::CreateControls()
         ListView1ItemClick(Item);
         ListView1ItemClickEx(FUi->ListView1->row(Item));
     });
-    connect(ui.PaintBox1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& Pos) { FUi->PopupMenu1->popup(FUi->PaintBox1->mapToGlobal(Pos)); });
+}
+
+void TMainForm::FormCreate()
+{
+    if (FOptions.Folder.isEmpty())
+        InitFolder();
+    else
+        SetAppFolder(FOptions.Folder);
+    FUi->PaintBox1->ResetShownRegion();
+    FTheFirst = true;
+    for (int row = 0; row < 4; ++row)
+        FUi->StringGrid1->item(row, 0)->setText(SummaryRowTitles[row]);
+    FUi->Label7->setText(QStringLiteral("0"));
+    FImageList1 = ImageList1();
+    for (const QImage& picture : FImageList1)
+        FIcons.emplace_back(QPixmap::fromImage(picture));
+    FUi->ListView1->SetPictures(FIcons);
+    EqHistList = std::make_unique<TEqHistList>();
+    DetailRequestList = std::make_unique<TDetailList>();
+    DetailResultList = std::make_unique<TDetailList>();
+    AccessInterval = FOptions.AccessIntervalSec;
+}
+
+void TMainForm::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    FormActivate();
+}
+
+void TMainForm::FormActivate()
+{
+    if (!FTheFirst)
+        return;
+    try {
+        StartUp();
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("TMainForm.FormActivate"), QString::fromUtf8(e.what()));
+    }
+    FTheFirst = false;
+}
+
+void TMainForm::StartUp()
+{
+    LoadSettings();
+    WriteLog(QStringLiteral("Tavrel"), QStringLiteral("Start"));
+    FUi->PaintBox1->Prepare(FImageList1, *MapColors);
+    TFeedEndpoint endpoint{FOptions.Endpoint, FOptions.CaFile};
+    FJMAAccess = std::make_unique<TJMAAccess>(
+        endpoint, EqHistList.get(), DetailRequestList.get(), DetailResultList.get(),
+        [this](bool OnOff) { Accessing(OnOff); },
+        [this](std::function<void()> Fn) { QMetaObject::invokeMethod(this, std::move(Fn), Qt::QueuedConnection); });
+    FJMAAccess->Start();
+    Timer1->start();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    FormCloseQuery();
+    Event->accept();
+}
+
+void TMainForm::FormCloseQuery()
+{
+    SaveSettings();
+    WriteLog(QStringLiteral("Tavrel"), QStringLiteral("Terminate"));
+}
+
+void TMainForm::FormDestroy()
+{
+    try {
+        Timer1->stop();
+        Timer2->stop();
+        FJMAAccess.reset();
+        FUi->ListView1->ClearListviewRec();
+        ClearEqHistList();
+        EqHistList.reset();
+        DetailRequestList.reset();
+        DetailResultList.reset();
+    } catch (const std::exception&) {
+        // Destruction goes on whatever failed; nothing is left to report to.
+    }
+}
+
+void TMainForm::ClearEqHistList()
+{
+    try {
+        while (TEqHistRec* envelope = PopRec(EqHistList.get()))
+            delete envelope;
+        while (PopRec(DetailRequestList.get())) {
+        }
+        while (PopRec(DetailResultList.get())) {
+        }
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("TMainForm.ClearEqHistList"), QString::fromUtf8(e.what()));
+    }
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
@@ -67,4 +181,31 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched == FUi->StringGrid1 && Event->type() == QEvent::Resize)
         StringGrid1Resized();
     return QWidget::eventFilter(Watched, Event);
+}
+
+void TMainForm::Rectangle1MouseDown()
+{
+    if (QWindow* window = windowHandle())
+        window->startSystemMove();
+}
+
+void TMainForm::Button3Click()
+{
+    ForceAccess = true;
+}
+
+void TMainForm::SpinBox1Change(int Value)
+{
+    AccessInterval = Value;
+}
+
+void TMainForm::SpeedButton1Click()
+{
+    FUi->SearchBox->clear();
+    FUi->SearchBox->setVisible(FUi->SpeedButton1->isChecked());
+}
+
+void TMainForm::SearchBoxChange(const QString& Text)
+{
+    FUi->ListView1->SetFilter(Text);
 }

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/mainformui.h"
+#include "app/mapview.h"
 #include "app/reporttexts.h"
 #include "core/log.h"
 
@@ -17,7 +18,7 @@ void TMainForm::ClearItem()
     for (int row = 0; row < 4; ++row)
         FUi->StringGrid1->item(row, 1)->setText(QString());
     FUi->CommentBox->clear();
-    FBitmap.fill(0);
+    FUi->PaintBox1->Clear();
     FUi->TreeView1->clear();
     FUi->Memo1->clear();
 }

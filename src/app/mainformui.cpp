@@ -1,18 +1,15 @@
 #include "app/mainformui.h"
 
 #include "app/fillrect.h"
-#include "app/paintbox.h"
+#include "app/mapview.h"
 #include "app/plainsplitter.h"
-#include "app/reportitemdelegate.h"
+#include "app/reportlist.h"
 #include "app/switch.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -46,6 +43,18 @@ QLabel* MakeFittedLabel(const QString& Text, QWidget* Parent)
     label->setWordWrap(false);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return label;
+}
+
+// A box of fixed Width holding one row without spacing, 4 from its top and bottom and Right
+// from its right end.
+QHBoxLayout* MakeFixedRow(QWidget* Parent, int Width, int Right)
+{
+    auto* box = new QWidget(Parent);
+    box->setFixedWidth(Width);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 4, Right, 4);
+    row->setSpacing(0);
+    return row;
 }
 
 // A 24 x 24 button with margins 4 left and right, 2 top and bottom.
@@ -124,11 +133,8 @@ QWidget* TMainFormUi::CreateTitleBar(QWidget& Form)
     SpeedButton5->setToolTip(QStringLiteral("今すぐアクセス"));
     AddButton(bar, SpeedButton5);
 
-    auto* layout5 = new QWidget(Rectangle1);
-    layout5->setFixedWidth(220);
-    auto* row = new QHBoxLayout(layout5);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(0);
+    auto* row = MakeFixedRow(Rectangle1, 220, 0);
+    QWidget* layout5 = row->parentWidget();
     Label1 = MakeFittedLabel(QStringLiteral("アクセス間隔"), layout5);
     row->addWidget(Label1);
     row->addSpacing(4);
@@ -173,11 +179,8 @@ QWidget* TMainFormUi::CreateListColumn(QWidget& Form)
     Label7->setContentsMargins(4, 0, 8, 2);
     row->addWidget(Label7, 1);
 
-    auto* layout6 = new QWidget(caption);
-    layout6->setFixedWidth(110);
-    auto* switchRow = new QHBoxLayout(layout6);
-    switchRow->setContentsMargins(0, 4, 4, 4);
-    switchRow->setSpacing(0);
+    auto* switchRow = MakeFixedRow(caption, 110, 4);
+    QWidget* layout6 = switchRow->parentWidget();
     Label3 = MakeFittedLabel(QStringLiteral("自動詳細表示"), layout6);
     switchRow->addWidget(Label3);
     switchRow->addSpacing(2);
@@ -201,12 +204,7 @@ QWidget* TMainFormUi::CreateListColumn(QWidget& Form)
     SearchBox->hide();
     column->addWidget(SearchBox);
 
-    ListView1 = new QListWidget(layout4);
-    ListView1->setItemDelegate(new TReportItemDelegate(ListView1));
-    ListView1->setIconSize(QSize(32, 32));
-    ListView1->setUniformItemSizes(true);
-    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1 = new TReportList(layout4);
     column->addWidget(ListView1, 1);
     return layout4;
 }
@@ -253,7 +251,7 @@ QWidget* TMainFormUi::CreateReportPane(QWidget& Form)
     pane->addWidget(CommentBox);
 
     TabControl1 = new QStackedWidget(layout3);
-    TabItem2 = CreateIntensityPage(Form);
+    TabItem2 = CreateIntensityPage();
     TabItem1 = new QWidget(TabControl1);
     auto* textPage = new QVBoxLayout(TabItem1);
     textPage->setContentsMargins(0, 0, 0, 0);
@@ -268,7 +266,7 @@ QWidget* TMainFormUi::CreateReportPane(QWidget& Form)
     return layout3;
 }
 
-QWidget* TMainFormUi::CreateIntensityPage(QWidget& Form)
+QWidget* TMainFormUi::CreateIntensityPage()
 {
     auto* page = new TFillRect(PaneColor, TabControl1);
     auto* column = new QVBoxLayout(page);
@@ -278,9 +276,7 @@ QWidget* TMainFormUi::CreateIntensityPage(QWidget& Form)
     splitter2->setHandleWidth(8);
     splitter2->setChildrenCollapsible(false);
 
-    PaintBox1 = new TPaintBox(splitter2);
-    PaintBox1->setMinimumHeight(100);
-    PaintBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    PaintBox1 = new TMapView(splitter2);
     TreeView1 = new QTreeWidget(splitter2);
     TreeView1->setHeaderHidden(true);
     TreeView1->setMinimumHeight(100);
@@ -292,12 +288,6 @@ QWidget* TMainFormUi::CreateIntensityPage(QWidget& Form)
     splitter2->setSizes({130, 200});
     column->addWidget(splitter2);
 
-    PopupMenu1 = new QMenu(&Form);
-    MenuItem1 = PopupMenu1->addAction(QStringLiteral("最適な画像をコピー"));
-    MenuItem3 = PopupMenu1->addAction(QStringLiteral("表示された画像をコピー"));
-    MenuItem4 = PopupMenu1->addAction(QStringLiteral("画像全体をコピー"));
-    MenuItem5 = PopupMenu1->addSeparator();
-    MenuItem2 = PopupMenu1->addAction(QStringLiteral("画像を保存"));
     return page;
 }
 

@@ -1,10 +1,7 @@
 #pragma once
 
-class QAction;
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
 class QStatusBar;
@@ -15,7 +12,8 @@ class QTreeWidget;
 class QWidget;
 
 class TFillRect;
-class TPaintBox;
+class TMapView;
+class TReportList;
 class TSwitch;
 
 // The controls of the main window, laid out by Setup; the window wires them.
@@ -39,7 +37,7 @@ struct TMainFormUi {
     QToolButton* SpeedButton2 = nullptr;
     QToolButton* SpeedButton1 = nullptr;
     QLineEdit* SearchBox = nullptr;
-    QListWidget* ListView1 = nullptr;
+    TReportList* ListView1 = nullptr;
     // Report pane
     QLabel* TitleLabel = nullptr;
     QTableWidget* StringGrid1 = nullptr;
@@ -48,15 +46,9 @@ struct TMainFormUi {
     QWidget* TabItem1 = nullptr;
     QWidget* TabItem2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    // Intensity page: map view, tree, copy menu
-    TPaintBox* PaintBox1 = nullptr;
+    // Intensity page: map view (with its copy menu) and tree
+    TMapView* PaintBox1 = nullptr;
     QTreeWidget* TreeView1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* MenuItem1 = nullptr;
-    QAction* MenuItem3 = nullptr;
-    QAction* MenuItem4 = nullptr;
-    QAction* MenuItem5 = nullptr;
-    QAction* MenuItem2 = nullptr;
 
     // Creates every control as a child of Form and lays them out: the title bar, the report
     // list beside the report pane, the status bar.
@@ -66,6 +58,6 @@ private:
     QWidget* CreateTitleBar(QWidget& Form);
     QWidget* CreateListColumn(QWidget& Form);
     QWidget* CreateReportPane(QWidget& Form);
-    QWidget* CreateIntensityPage(QWidget& Form);
+    QWidget* CreateIntensityPage();
     void CreateStatusBar(QWidget& Form);
 };

@@ -1,5 +1,6 @@
 #include "app/reporttexts.h"
 
+#include "feed/jmaaccess.h"
 #include "intensitymap/imagelist.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ QString CountLabelText(int Selected, int Count)
 
 QString DetailUrl(const QString& Endpoint, const QString& Json)
 {
-    return Endpoint + QStringLiteral("/bosai/quake/data/") + Json;
+    return Endpoint + QLatin1String(DetailFolderPath) + Json;
 }
 
 double ValueColumnWidth(double GridWidth, double FirstColumnWidth)

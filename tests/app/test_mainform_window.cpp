@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 #include "app/mainformui.h"
 #include "app/reportitemdelegate.h"
+#include "app/reportlist.h"
 #include "app/switch.h"
 #include "core/log.h"
 #include "democert.h"

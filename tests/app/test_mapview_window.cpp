@@ -2,7 +2,7 @@
 
 #include "app/mainformui.h"
 #include "app/mapfit.h"
-#include "app/paintbox.h"
+#include "app/mapview.h"
 #include "core/folder.h"
 #include "core/log.h"
 
@@ -21,18 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-
-// Reads the map view's state that the window keeps to itself.
-struct TMainFormProbe {
-    const TMainForm& Form;
-    const QImage& Bitmap() const { return Form.FBitmap; }
-    TRect Interest() const { return Form.FOrgBitmapRect; }
-    TRect Shown() const { return Form.FBitmapRect; }
-    bool Retrieved() const { return Form.FRetrieved; }
-    const QImage& Label() const { return Form.FLabelBitmap; }
-    int LabelWidth() const { return Form.LabelWidth; }
-    int LabelHeight() const { return Form.LabelHeight; }
-};
 
 namespace {
 
@@ -108,7 +96,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    TMainFormProbe Probe() const { return {*form}; }
+    const TMapView& Probe() const { return *form->Ui().PaintBox1; }
 
     QTemporaryDir dir;
     std::unique_ptr<TMainForm> form;
@@ -144,10 +132,10 @@ TEST_F(MapViewWindow, IntensityReportShowsTreeMapAndComment)
     const auto fitted = FitRegionToBox(interest, Probe().Bitmap().size(), form->Ui().PaintBox1->size());
     ASSERT_TRUE(fitted);
     EXPECT_EQ(Probe().Shown(), *fitted);
-    EXPECT_EQ(Probe().Label().size(), QSize(2 * Probe().LabelWidth(), 2 * Probe().LabelHeight()));
+    EXPECT_EQ(Probe().Caption().size(), QSize(2 * Probe().LabelWidth(), 2 * Probe().LabelHeight()));
     EXPECT_GT(Probe().LabelWidth(), 8);
     // the caption block: translucent black with white text
-    const QImage& label = Probe().Label();
+    const QImage& label = Probe().Caption();
     EXPECT_EQ(label.pixel(0, 0), 0x60000000u);
     EXPECT_EQ(label.pixel(label.width() - 1, label.height() - 1), 0x60000000u);
     int white = 0;
@@ -170,22 +158,22 @@ TEST_F(MapViewWindow, CopiesHoldTheRegionOfInterestTheShownRegionAndTheWholeMap)
     const TRect shown = Probe().Shown();
     ASSERT_GT(shown.Width(), interest.Width());  // the paint box is wider than it is high
 
-    const QImage best = Copy(form->Ui().MenuItem1);
+    const QImage best = Copy(form->Ui().PaintBox1->CopyMenu().MenuItem1);
     EXPECT_EQ(best.size(), QSize(interest.Width(), interest.Height()));
     EXPECT_EQ(best.convertToFormat(QImage::Format_ARGB32), Region(bitmap, interest));
 
-    const QImage asShown = Copy(form->Ui().MenuItem3);
+    const QImage asShown = Copy(form->Ui().PaintBox1->CopyMenu().MenuItem3);
     EXPECT_EQ(asShown.size(), QSize(shown.Width(), shown.Height()));
     EXPECT_EQ(asShown.height(), best.height());
     EXPECT_EQ(asShown.convertToFormat(QImage::Format_ARGB32), Region(bitmap, shown));
 
-    const QImage whole = Copy(form->Ui().MenuItem4);
+    const QImage whole = Copy(form->Ui().PaintBox1->CopyMenu().MenuItem4);
     EXPECT_EQ(whole.size(), QSize(1920, 1940));
     EXPECT_EQ(whole.convertToFormat(QImage::Format_ARGB32), bitmap);
     EXPECT_FALSE(AllTransparent(best));
 
     // saving has no action: the clipboard keeps the whole map
-    form->Ui().MenuItem2->trigger();
+    form->Ui().PaintBox1->CopyMenu().MenuItem2->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(1920, 1940));
 }
 
@@ -197,7 +185,7 @@ TEST_F(MapViewWindow, ShownRegionPastTheMapIsCopiedTransparent)
     ASSERT_GT(shown.Right, 1920);
     EXPECT_EQ(shown.Left, 0);
 
-    const QImage asShown = Copy(form->Ui().MenuItem3).convertToFormat(QImage::Format_ARGB32);
+    const QImage asShown = Copy(form->Ui().PaintBox1->CopyMenu().MenuItem3).convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(asShown.size(), QSize(shown.Width(), shown.Height()));
     EXPECT_TRUE(AllTransparent(asShown.copy(1920, 0, shown.Width() - 1920, shown.Height())));
     EXPECT_EQ(asShown.copy(0, 0, 1920, shown.Height()), Region(Probe().Bitmap(), {0, shown.Top, 1920, shown.Bottom}));
@@ -235,13 +223,13 @@ TEST_F(MapViewWindow, BeforeAnyMapResizingDoesNothingAndCopiesAreTransparent)
     EXPECT_FALSE(Probe().Retrieved());
 
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
-    form->Ui().MenuItem1->trigger();
+    form->Ui().PaintBox1->CopyMenu().MenuItem1->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
 
-    const QImage asShown = Copy(form->Ui().MenuItem3);
+    const QImage asShown = Copy(form->Ui().PaintBox1->CopyMenu().MenuItem3);
     EXPECT_EQ(asShown.size(), QSize(created.Width(), created.Height()));
     EXPECT_TRUE(AllTransparent(asShown));
-    const QImage whole = Copy(form->Ui().MenuItem4);
+    const QImage whole = Copy(form->Ui().PaintBox1->CopyMenu().MenuItem4);
     EXPECT_EQ(whole.size(), QSize(1920, 1940));
     EXPECT_TRUE(AllTransparent(whole));
 }
@@ -250,7 +238,7 @@ TEST_F(MapViewWindow, ReportWithoutIntensitiesComposesNothing)
 {
     Show(KumamotoRecord());
     const TRect interest = Probe().Interest();
-    const QImage label = Probe().Label();
+    const QImage label = Probe().Caption();
 
     TJmaRec empty = KumamotoRecord();
     empty.Intensity = {};
@@ -260,14 +248,14 @@ TEST_F(MapViewWindow, ReportWithoutIntensitiesComposesNothing)
     EXPECT_EQ(form->Ui().CommentBox->text(), QStringLiteral("comment only"));
     EXPECT_TRUE(AllTransparent(Probe().Bitmap()));
     EXPECT_EQ(Probe().Interest(), interest);
-    EXPECT_EQ(Probe().Label(), label);
-    EXPECT_TRUE(AllTransparent(Copy(form->Ui().MenuItem1)));
+    EXPECT_EQ(Probe().Caption(), label);
+    EXPECT_TRUE(AllTransparent(Copy(form->Ui().PaintBox1->CopyMenu().MenuItem1)));
 }
 
 TEST_F(MapViewWindow, EpicentreReportComposesAroundTheEpicentreWithoutNewCaption)
 {
     Show(KumamotoRecord());
-    const QImage label = Probe().Label();
+    const QImage label = Probe().Caption();
 
     TJmaRec epicentre = KumamotoRecord();
     epicentre.ReportType = rtEpicenterOnly;
@@ -279,7 +267,7 @@ TEST_F(MapViewWindow, EpicentreReportComposesAroundTheEpicentreWithoutNewCaption
     EXPECT_EQ(interest.Width(), 256);
     EXPECT_EQ(interest.Height(), 256);
     EXPECT_FALSE(AllTransparent(Region(Probe().Bitmap(), interest)));
-    EXPECT_EQ(Probe().Label(), label);
+    EXPECT_EQ(Probe().Caption(), label);
 }
 
 struct TextCase {

@@ -1,15 +1,11 @@
 #include "demoserver.h"
 
+#include "feed/jmaaccess.h"
+
 #include <httplib.h>
 
 #include <stdexcept>
-
-namespace {
-
-constexpr char ListPath[] = "/bosai/quake/data/list.json";
-constexpr char DetailPattern[] = R"(/bosai/quake/data/([^/]+\.json))";
-
-}  // namespace
+#include <string>
 
 TDemoFeedServer::TDemoFeedServer(const TDemoCert& Cert, TListBody ListBody)
     : FListBody(std::move(ListBody))
@@ -48,7 +44,7 @@ void TDemoFeedServer::Route()
         const QByteArray body = FListBody(count);
         Res.set_content(body.constData(), body.size(), "application/json");
     });
-    FServer->Get(DetailPattern, [this](const httplib::Request& Req, httplib::Response& Res) {
+    FServer->Get(std::string(DetailFolderPath) + R"(([^/]+\.json))", [this](const httplib::Request& Req, httplib::Response& Res) {
         WaitWhileStalled();
         const QString name = QString::fromStdString(Req.matches[1]);
         QByteArray body;

@@ -2,6 +2,7 @@
 
 #include "app/intensitytree.h"
 #include "app/mainformui.h"
+#include "app/mapview.h"
 #include "core/log.h"
 
 #include <QLabel>
@@ -23,11 +24,11 @@ void TMainForm::ShowDetails(const TJmaRec& Rec)
         case rtNormal:
         case rtIntensityOnly:
             JsonToTreeview(Rec);
-            DrawShindo(Rec);
+            FUi->PaintBox1->DrawShindo(Rec);
             FUi->TabControl1->setCurrentWidget(FUi->TabItem2);
             break;
         case rtEpicenterOnly:
-            DrawEpicenter(Rec.Epicenter);
+            FUi->PaintBox1->DrawEpicenter(Rec.Epicenter);
             FUi->TabControl1->setCurrentWidget(FUi->TabItem2);
             break;
         default:

@@ -1,0 +1,228 @@
+#include "app/mapview.h"
+
+#include "app/mapfit.h"
+#include "app/reporttexts.h"
+#include "basemap/maplayer.h"
+#include "core/log.h"
+#include "core/rounding.h"
+#include "feed/jmarec.h"
+#include "intensitymap/areamarks.h"
+#include "intensitymap/labelsize.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+int Rnd(double Value)
+{
+    return static_cast<int>(RoundHalfEven(Value));
+}
+
+constexpr QRgb captionBackground = 0x60000000;
+
+QRectF ImageRect(const TRect& R)
+{
+    return QRectF(R.Left, R.Top, R.Width(), R.Height());
+}
+
+}  // namespace
+
+TMapView::TMapView(QWidget* Parent)
+    : QWidget(Parent)
+{
+    setMinimumHeight(100);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    FBitmap = QImage(TCreateShindoImage::ImageWidth, TCreateShindoImage::ImageHeight, QImage::Format_ARGB32);
+    FBitmap.fill(0);
+    FLabelBitmap = QImage(200, 64, QImage::Format_ARGB32);
+    CalcLabelSize();
+    FLabelBitmap = QImage(2 * FLabelWidth, 2 * FLabelHeight, QImage::Format_ARGB32);
+    FLabelBitmap.setDotsPerMeterX(CaptionDotsPerMeter);
+    FLabelBitmap.setDotsPerMeterY(CaptionDotsPerMeter);
+    FLabelBitmap.fill(0);
+    CreateMenu();
+}
+
+TMapView::~TMapView() = default;
+
+void TMapView::CreateMenu()
+{
+    FMenu.PopupMenu1 = new QMenu(this);
+    FMenu.MenuItem1 = FMenu.PopupMenu1->addAction(QStringLiteral("最適な画像をコピー"));
+    FMenu.MenuItem3 = FMenu.PopupMenu1->addAction(QStringLiteral("表示された画像をコピー"));
+    FMenu.MenuItem4 = FMenu.PopupMenu1->addAction(QStringLiteral("画像全体をコピー"));
+    FMenu.MenuItem5 = FMenu.PopupMenu1->addSeparator();
+    FMenu.MenuItem2 = FMenu.PopupMenu1->addAction(QStringLiteral("画像を保存"));
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& Pos) { FMenu.PopupMenu1->popup(mapToGlobal(Pos)); });
+    connect(FMenu.MenuItem1, &QAction::triggered, this, &TMapView::MenuItem1Click);
+    connect(FMenu.MenuItem3, &QAction::triggered, this, &TMapView::MenuItem3Click);
+    connect(FMenu.MenuItem4, &QAction::triggered, this, &TMapView::MenuItem4Click);
+}
+
+void TMapView::Prepare(const std::vector<QImage>& Pictures, const TDrawMapRec& MapColors)
+{
+    FMapLayer = std::make_unique<TMapLayer>();
+    FCreateShindoImage = std::make_unique<TCreateShindoImage>(*FMapLayer, MapColors, Pictures, FLabelWidth, FLabelHeight);
+}
+
+void TMapView::ResetShownRegion()
+{
+    FBitmapRect = TRect{0, 0, width(), height()};
+}
+
+void TMapView::Clear()
+{
+    FBitmap.fill(0);
+}
+
+void TMapView::paintEvent(QPaintEvent*)
+{
+    QPainter canvas(this);
+    PaintBox1Paint(canvas);
+}
+
+void TMapView::resizeEvent(QResizeEvent*)
+{
+    PaintBox1Resize();
+}
+
+void TMapView::CalcLabelSize()
+{
+    try {
+        const TLabelSize size = MeasureLabelSize();
+        FLabelWidth = size.LabelWidth;
+        FLabelLineHeight = size.LabelLineHeight;
+        FLabelHeight = size.LabelHeight;
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("TMainForm.CalcLabelSize"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TMapView::MakeLabel(const TJmaRec& Rec)
+{
+    try {
+        QPainter canvas(&FLabelBitmap);
+        if (!canvas.isActive())
+            return;
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.fillRect(FLabelBitmap.rect(), QColor::fromRgba(captionBackground));
+        canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        canvas.setFont(CaptionFont());
+        canvas.setPen(QColor(0xFF, 0xFF, 0xFF));
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+        const QRectF line1(8, 0, 2 * FLabelWidth - 8, 2 * FLabelLineHeight);
+        canvas.drawText(line1, flags, FormatReportTime(Rec.OccurTime, QLocale::system(), true, false));
+        canvas.drawText(line1.translated(0, 2 * FLabelLineHeight), flags, Rec.EpicenterName);
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("TMainForm.MakeLabel"), QString::fromUtf8(e.what()));
+    }
+}
+
+void TMapView::DrawShindo(const TJmaRec& Rec)
+{
+    try {
+        std::vector<TShindListRec> marks = AreaMarks(Rec.Intensity);
+        if (!marks.empty()) {
+            if (!FCreateShindoImage)
+                throw std::runtime_error("the intensity map composer is missing");
+            if (FCreateShindoImage->DrawNow(marks, QPointF(Rec.Epicenter.X, Rec.Epicenter.Y), FBitmap,
+                                            FOrgBitmapRect, FLabelPosition)) {
+                FRetrieved = true;
+                CalcRect();
+                if (FLabelPosition != lpNone)
+                    MakeLabel(Rec);
+            }
+        }
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("TMainForm.DrawShindo"), QString::fromUtf8(e.what()));
+    }
+    update();
+}
+
+void TMapView::DrawEpicenter(const TPointF& Epicenter)
+{
+    if (FCreateShindoImage) {
+        std::vector<TShindListRec> noMarks;
+        if (FCreateShindoImage->DrawNow(noMarks, QPointF(Epicenter.X, Epicenter.Y), FBitmap, FOrgBitmapRect,
+                                        FLabelPosition)) {
+            FRetrieved = true;
+            CalcRect();
+        }
+    }
+    update();
+}
+
+void TMapView::CalcRect()
+{
+    if (const auto fitted = FitRegionToBox(FOrgBitmapRect, FBitmap.size(), size()))
+        FBitmapRect = *fitted;
+}
+
+void TMapView::PaintBox1Paint(QPainter& Canvas)
+{
+    Canvas.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(0, 0, width(), height());
+    if (const auto draw = ClipToImage(ImageRect(FBitmapRect), box, FBitmap.size()))
+        Canvas.drawImage(draw->Target, FBitmap, draw->Source);
+    if (FLabelBitmap.width() > 0 && FLabelBitmap.height() > 0) {
+        const double height = Rnd(FLabelBitmap.height() * (100.0 / FLabelBitmap.width()));
+        Canvas.drawImage(QRectF(4, 4, 100, height), FLabelBitmap);
+    }
+}
+
+void TMapView::PaintBox1Resize()
+{
+    if (!FRetrieved)
+        return;
+    CalcRect();
+    update();
+}
+
+void TMapView::MenuItem1Click()
+{
+    CopyRegion(FOrgBitmapRect, QStringLiteral("TMainForm.MenuItem1Click"));
+}
+
+void TMapView::MenuItem3Click()
+{
+    CopyRegion(FBitmapRect, QStringLiteral("TMainForm.MenuItem3Click"));
+}
+
+void TMapView::MenuItem4Click()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    try {
+        clipboard->setImage(FBitmap);
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("TMainForm.MenuItem4Click"), QString::fromUtf8(e.what()));
+    }
+}
+
+// Puts Region of the map on the clipboard at its own resolution. Pixels of Region beyond the
+// map are copied transparent, never read. A region without pixels (no map composed yet)
+// copies nothing.
+void TMapView::CopyRegion(const TRect& Region, const QString& Name)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || Region.Width() <= 0 || Region.Height() <= 0)
+        return;
+    try {
+        const QImage copy = FBitmap.copy(QRect(Region.Left, Region.Top, Region.Width(), Region.Height()));
+        if (copy.isNull())
+            throw std::runtime_error("no memory for a copy of " + std::to_string(Region.Width()) + " x " +
+                                     std::to_string(Region.Height()) + " pixels");
+        clipboard->setImage(copy);
+    } catch (const std::exception& e) {
+        WriteLog(Name, QString::fromUtf8(e.what()));
+    }
+}

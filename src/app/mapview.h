@@ -1,0 +1,87 @@
+#pragma once
+
+#include "intensitymap/createshindoimage.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QMenu;
+class TMapLayer;
+struct TDrawMapRec;
+struct TJmaRec;
+struct TPointF;
+
+// The intensity map of the shown report: the composed bitmap, its region of interest and
+// the region the view shows, the caption block over the top-left corner, and the copy menu
+// (best region, shown region, whole map) on the context menu.
+class TMapView : public QWidget {
+public:
+    struct TCopyMenu {
+        QMenu* PopupMenu1 = nullptr;
+        QAction* MenuItem1 = nullptr;  // the region of interest
+        QAction* MenuItem3 = nullptr;  // the shown region
+        QAction* MenuItem4 = nullptr;  // the whole map
+        QAction* MenuItem5 = nullptr;  // separator
+        QAction* MenuItem2 = nullptr;  // saving (no action)
+    };
+
+    explicit TMapView(QWidget* Parent = nullptr);
+    ~TMapView() override;
+
+    // The composer's pictures (ImageList1 in index order) and the base map's colours; the
+    // composer is made from them here, once.
+    void Prepare(const std::vector<QImage>& Pictures, const TDrawMapRec& MapColors);
+    // The shown region becomes the whole view until a map is composed.
+    void ResetShownRegion();
+
+    // Composes the map of Rec's area marks and epicentre; nothing when it has no areas.
+    void DrawShindo(const TJmaRec& Rec);
+    // Composes the map of the epicentre alone, keeping the caption block.
+    void DrawEpicenter(const TPointF& Epicenter);
+    // Clears the map to transparent, keeping its regions.
+    void Clear();
+
+    const TCopyMenu& CopyMenu() const { return FMenu; }
+    // What the view shows, for tests and benchmarks.
+    const QImage& Bitmap() const { return FBitmap; }
+    TRect Interest() const { return FOrgBitmapRect; }
+    TRect Shown() const { return FBitmapRect; }
+    bool Retrieved() const { return FRetrieved; }
+    const QImage& Caption() const { return FLabelBitmap; }
+    int LabelWidth() const { return FLabelWidth; }
+    int LabelHeight() const { return FLabelHeight; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void CreateMenu();
+    // Measures the caption block of the map; sets the label width, line height and height.
+    void CalcLabelSize();
+    void CalcRect();
+    void MakeLabel(const TJmaRec& Rec);
+    void PaintBox1Paint(QPainter& Canvas);
+    void PaintBox1Resize();
+    void MenuItem1Click();
+    void MenuItem3Click();
+    void MenuItem4Click();
+    void CopyRegion(const TRect& Region, const QString& Name);
+
+    TCopyMenu FMenu;
+    std::unique_ptr<TMapLayer> FMapLayer;
+    std::unique_ptr<TCreateShindoImage> FCreateShindoImage;
+    QImage FBitmap;
+    TRect FOrgBitmapRect;
+    TRect FBitmapRect;
+    bool FRetrieved = false;
+    TLabelPosition FLabelPosition = lpNone;
+    QImage FLabelBitmap;
+    int FLabelWidth = 0;
+    int FLabelLineHeight = 0;
+    int FLabelHeight = 0;
+};
