@@ -27,6 +27,8 @@ int Rnd(double Value)
 
 constexpr QRgb captionBackground = 0x60000000;
 
+const QSize MapSize(TCreateShindoImage::ImageWidth, TCreateShindoImage::ImageHeight);
+
 QRectF ImageRect(const TRect& R)
 {
     return QRectF(R.Left, R.Top, R.Width(), R.Height());
@@ -39,8 +41,6 @@ TMapView::TMapView(QWidget* Parent)
 {
     setMinimumHeight(100);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    FBitmap = QImage(TCreateShindoImage::ImageWidth, TCreateShindoImage::ImageHeight, QImage::Format_ARGB32);
-    FBitmap.fill(0);
     FLabelBitmap = QImage(200, 64, QImage::Format_ARGB32);
     CalcLabelSize();
     FLabelBitmap = QImage(2 * FLabelWidth, 2 * FLabelHeight, QImage::Format_ARGB32);
@@ -69,8 +69,31 @@ void TMapView::CreateMenu()
 
 void TMapView::Prepare(const std::vector<QImage>& Pictures, const TDrawMapRec& MapColors)
 {
-    FMapLayer = std::make_unique<TMapLayer>();
-    FCreateShindoImage = std::make_unique<TCreateShindoImage>(*FMapLayer, MapColors, Pictures, FLabelWidth, FLabelHeight);
+    FPictures = Pictures;
+    FMapColors = std::make_unique<TDrawMapRec>(MapColors);
+}
+
+TCreateShindoImage& TMapView::Composer()
+{
+    if (!FCreateShindoImage) {
+        if (!FMapColors)
+            throw std::runtime_error("the intensity map composer is missing");
+        TMapLayer layer;
+        FCreateShindoImage
+            = std::make_unique<TCreateShindoImage>(layer, *FMapColors, FPictures, FLabelWidth, FLabelHeight);
+        FPictures.clear();
+    }
+    return *FCreateShindoImage;
+}
+
+bool TMapView::Compose(std::vector<TShindListRec>& Marks, const TPointF& Epicenter)
+{
+    if (!Composer().DrawNow(Marks, QPointF(Epicenter.X, Epicenter.Y), FBitmap, FOrgBitmapRect, FLabelPosition))
+        return false;
+    FBlank = false;
+    FRetrieved = true;
+    CalcRect();
+    return true;
 }
 
 void TMapView::ResetShownRegion()
@@ -80,7 +103,17 @@ void TMapView::ResetShownRegion()
 
 void TMapView::Clear()
 {
-    FBitmap.fill(0);
+    FBlank = true;
+    update();
+}
+
+QImage TMapView::Region(const TRect& R) const
+{
+    if (!FBlank)
+        return FBitmap.copy(QRect(R.Left, R.Top, R.Width(), R.Height()));
+    QImage blank(R.Width(), R.Height(), QImage::Format_ARGB32);
+    blank.fill(0);
+    return blank;
 }
 
 void TMapView::paintEvent(QPaintEvent*)
@@ -130,17 +163,8 @@ void TMapView::DrawShindo(const TJmaRec& Rec)
 {
     try {
         std::vector<TShindListRec> marks = AreaMarks(Rec.Intensity);
-        if (!marks.empty()) {
-            if (!FCreateShindoImage)
-                throw std::runtime_error("the intensity map composer is missing");
-            if (FCreateShindoImage->DrawNow(marks, QPointF(Rec.Epicenter.X, Rec.Epicenter.Y), FBitmap,
-                                            FOrgBitmapRect, FLabelPosition)) {
-                FRetrieved = true;
-                CalcRect();
-                if (FLabelPosition != lpNone)
-                    MakeLabel(Rec);
-            }
-        }
+        if (!marks.empty() && Compose(marks, Rec.Epicenter) && FLabelPosition != lpNone)
+            MakeLabel(Rec);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.DrawShindo"), QString::fromUtf8(e.what()));
     }
@@ -149,20 +173,18 @@ void TMapView::DrawShindo(const TJmaRec& Rec)
 
 void TMapView::DrawEpicenter(const TPointF& Epicenter)
 {
-    if (FCreateShindoImage) {
+    try {
         std::vector<TShindListRec> noMarks;
-        if (FCreateShindoImage->DrawNow(noMarks, QPointF(Epicenter.X, Epicenter.Y), FBitmap, FOrgBitmapRect,
-                                        FLabelPosition)) {
-            FRetrieved = true;
-            CalcRect();
-        }
+        Compose(noMarks, Epicenter);
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("TMainForm.DrawEpicenter"), QString::fromUtf8(e.what()));
     }
     update();
 }
 
 void TMapView::CalcRect()
 {
-    if (const auto fitted = FitRegionToBox(FOrgBitmapRect, FBitmap.size(), size()))
+    if (const auto fitted = FitRegionToBox(FOrgBitmapRect, MapSize, size()))
         FBitmapRect = *fitted;
 }
 
@@ -170,7 +192,7 @@ void TMapView::PaintBox1Paint(QPainter& Canvas)
 {
     Canvas.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(0, 0, width(), height());
-    if (const auto draw = ClipToImage(ImageRect(FBitmapRect), box, FBitmap.size()))
+    if (const auto draw = ClipToImage(ImageRect(FBitmapRect), box, MapSize); draw && !FBlank)
         Canvas.drawImage(draw->Target, FBitmap, draw->Source);
     if (FLabelBitmap.width() > 0 && FLabelBitmap.height() > 0) {
         const double height = Rnd(FLabelBitmap.height() * (100.0 / FLabelBitmap.width()));
@@ -202,7 +224,7 @@ void TMapView::MenuItem4Click()
     if (!clipboard)
         return;
     try {
-        clipboard->setImage(FBitmap);
+        clipboard->setImage(FBlank ? Region({0, 0, MapSize.width(), MapSize.height()}) : FBitmap);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.MenuItem4Click"), QString::fromUtf8(e.what()));
     }
@@ -217,7 +239,7 @@ void TMapView::CopyRegion(const TRect& Region, const QString& Name)
     if (!clipboard || Region.Width() <= 0 || Region.Height() <= 0)
         return;
     try {
-        const QImage copy = FBitmap.copy(QRect(Region.Left, Region.Top, Region.Width(), Region.Height()));
+        const QImage copy = this->Region(Region);
         if (copy.isNull())
             throw std::runtime_error("no memory for a copy of " + std::to_string(Region.Width()) + " x " +
                                      std::to_string(Region.Height()) + " pixels");

@@ -10,7 +10,6 @@
 
 class QAction;
 class QMenu;
-class TMapLayer;
 struct TDrawMapRec;
 struct TJmaRec;
 struct TPointF;
@@ -32,8 +31,8 @@ public:
     explicit TMapView(QWidget* Parent = nullptr);
     ~TMapView() override;
 
-    // The composer's pictures (ImageList1 in index order) and the base map's colours; the
-    // composer is made from them here, once.
+    // The composer's pictures (ImageList1 in index order) and the base map's colours. The
+    // composer (base map, area table) is made from them when the first map is composed.
     void Prepare(const std::vector<QImage>& Pictures, const TDrawMapRec& MapColors);
     // The shown region becomes the whole view until a map is composed.
     void ResetShownRegion();
@@ -42,12 +41,15 @@ public:
     void DrawShindo(const TJmaRec& Rec);
     // Composes the map of the epicentre alone, keeping the caption block.
     void DrawEpicenter(const TPointF& Epicenter);
-    // Clears the map to transparent, keeping its regions.
+    // Shows and copies the map as transparent, keeping its regions, until the next one is
+    // composed.
     void Clear();
 
     const TCopyMenu& CopyMenu() const { return FMenu; }
-    // What the view shows, for tests and benchmarks.
+    // What the view shows, for tests and benchmarks: the map composed last (null before the
+    // first), unless Blank.
     const QImage& Bitmap() const { return FBitmap; }
+    bool Blank() const { return FBlank; }
     TRect Interest() const { return FOrgBitmapRect; }
     TRect Shown() const { return FBitmapRect; }
     bool Retrieved() const { return FRetrieved; }
@@ -61,6 +63,11 @@ protected:
 
 private:
     void CreateMenu();
+    TCreateShindoImage& Composer();
+    // Composes Marks and Epicenter into the bitmap; false when there was nothing to compose.
+    bool Compose(std::vector<TShindListRec>& Marks, const TPointF& Epicenter);
+    // The pixels of R: those of the map, transparent beyond it or while Blank.
+    QImage Region(const TRect& R) const;
     // Measures the caption block of the map; sets the label width, line height and height.
     void CalcLabelSize();
     void CalcRect();
@@ -73,9 +80,12 @@ private:
     void CopyRegion(const TRect& Region, const QString& Name);
 
     TCopyMenu FMenu;
-    std::unique_ptr<TMapLayer> FMapLayer;
+    std::vector<QImage> FPictures;
+    std::unique_ptr<TDrawMapRec> FMapColors;
     std::unique_ptr<TCreateShindoImage> FCreateShindoImage;
+    // The one composed map of the run, made with the first report shown.
     QImage FBitmap;
+    bool FBlank = true;
     TRect FOrgBitmapRect;
     TRect FBitmapRect;
     bool FRetrieved = false;

@@ -6,9 +6,9 @@
 #include "intensitymap/imagelist.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -36,12 +36,7 @@ QImage PaintBaseMap(TMapLayer& MapLayer, const TDrawMapRec& MapColors)
 {
     QImage mapBitmap = NewImage(mapWidth, mapHeight, QImage::Format_ARGB32);
     MapLayer.TestMap(MapColors, mapBitmap);
-    QImage scaled = NewImage(TCreateShindoImage::ImageWidth, TCreateShindoImage::ImageHeight, QImage::Format_ARGB32);
-    QPainter painter(&scaled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRect(0, 0, scaled.width(), scaled.height()), mapBitmap);
-    painter.end();
-    return scaled;
+    return mapBitmap;
 }
 
 std::vector<QImage> MarkIcons(const std::vector<QImage>& Icons)
@@ -98,16 +93,6 @@ void GrowAndClamp(TRect& R)
     R.Bottom = std::min(R.Bottom + margin, TCreateShindoImage::ImageHeight);
 }
 
-// Copies Source into Target's own pixels, reusing them when the size fits.
-void CopyInto(const QImage& Source, QImage& Target)
-{
-    if (Target.size() != Source.size() || Target.format() != Source.format())
-        Target = NewImage(Source.width(), Source.height(), Source.format());
-    uchar* bits = Target.bits();
-    if (bits == nullptr)
-        throw std::runtime_error("Out of memory for the map bitmap");
-    std::memcpy(bits, Source.constBits(), static_cast<std::size_t>(Source.sizeInBytes()));
-}
 
 }  // namespace
 
@@ -124,12 +109,11 @@ void MoveInside(int& Low, int& High, int Limit)
 
 TCreateShindoImage::TCreateShindoImage(TMapLayer& MapLayer, const TDrawMapRec& MapColors,
                                        const std::vector<QImage>& Icons, int LabelWidth, int LabelHeight)
-    : FScaledMap(PaintBaseMap(MapLayer, MapColors))
+    : FBaseMap(PaintBaseMap(MapLayer, MapColors))
     , FIcons(MarkIcons(Icons))
     , FLabelWidth(LabelWidth)
     , FLabelHeight(LabelHeight)
 {
-    FTempBitmap = NewImage(ImageWidth, ImageHeight, QImage::Format_ARGB32_Premultiplied);
     LoadAreaCode(FAreaCodeList);
 }
 
@@ -161,6 +145,15 @@ std::vector<TCreateShindoImage::TPlacedIcon> TCreateShindoImage::IconsToDraw(
     return icons;
 }
 
+std::vector<TPlacedPicture> TCreateShindoImage::Pictures(const std::vector<TPlacedIcon>& Icons) const
+{
+    std::vector<TPlacedPicture> pictures;
+    pictures.reserve(Icons.size());
+    for (const auto& [topLeft, index] : Icons)
+        pictures.push_back({topLeft, &FIcons[index]});
+    return pictures;
+}
+
 void TCreateShindoImage::DrawIcons(QImage& Target, const std::vector<TPlacedIcon>& Icons) const
 {
     QPainter painter(&Target);
@@ -170,15 +163,27 @@ void TCreateShindoImage::DrawIcons(QImage& Target, const std::vector<TPlacedIcon
         painter.drawImage(topLeft, FIcons[index]);
 }
 
-// Clears the squares of the icons drawn last, which is all the marks layer holds.
-void TCreateShindoImage::ClearMarksLayer()
+// Paints the base map, doubled, into Target. The map composed last needs it only under its
+// icons: there the base map replaces what is there, elsewhere it is still in place. Any other
+// bitmap is cleared and painted whole.
+void TCreateShindoImage::DrawBaseMap(QImage& Target) const
 {
-    for (const auto& [topLeft, index] : FDrawnIcons) {
-        const QRect square = QRect(topLeft, QSize(iconSize, iconSize)) & FTempBitmap.rect();
-        for (int y = square.top(); y <= square.bottom(); ++y)
-            std::memset(FTempBitmap.scanLine(y) + square.left() * 4, 0, static_cast<std::size_t>(square.width()) * 4);
+    const bool composedLast = Target.size() == QSize(ImageWidth, ImageHeight)
+        && Target.format() == QImage::Format_ARGB32 && Target.cacheKey() == FComposedKey;
+    if (!composedLast)
+        Target = NewImage(ImageWidth, ImageHeight, QImage::Format_ARGB32);
+    QPainter painter(&Target);
+    if (!painter.isActive())
+        throw std::runtime_error("Cannot paint on the map bitmap");
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (composedLast) {
+        QRegion squares;
+        for (const auto& [topLeft, index] : FDrawnIcons)
+            squares += QRect(topLeft, QSize(iconSize, iconSize));
+        painter.setClipRegion(squares);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
     }
-    FDrawnIcons.clear();
+    painter.drawImage(QRect(0, 0, ImageWidth, ImageHeight), FBaseMap);
 }
 
 bool TCreateShindoImage::DrawNow(std::vector<TShindListRec>& List, const QPointF& EpicenterF, QImage& ABitmap,
@@ -195,14 +200,14 @@ bool TCreateShindoImage::DrawNow(std::vector<TShindListRec>& List, const QPointF
         ARect = RegionOfInterest(List, epicenter);
 
         const std::vector<TPlacedIcon> icons = IconsToDraw(List, epicenter);
-        ClearMarksLayer();
-        FDrawnIcons = icons;
-        DrawIcons(FTempBitmap, icons);
-        LabelPosition = FindLabelPosition(FTempBitmap, ARect, FLabelWidth, FLabelHeight);
-        // The icons go straight onto a copy of the doubled base map: the same picture as laying
-        // the marks layer over it, for the price of one copy.
-        CopyInto(FScaledMap, ABitmap);
+        LabelPosition = FindLabelPosition(Pictures(icons), ARect, FLabelWidth, FLabelHeight);
+        // The icons go straight onto the doubled base map: the same picture as laying a layer
+        // of them over it.
+        DrawBaseMap(ABitmap);
+        FComposedKey = 0;
         DrawIcons(ABitmap, icons);
+        FDrawnIcons = icons;
+        FComposedKey = ABitmap.cacheKey();
         return true;
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TCreateShindoImage.DrawNow"), QString::fromUtf8(e.what()));
@@ -256,10 +261,23 @@ bool IsAreaBlank(const QImage& Bitmap, const TRect& Area)
     return true;
 }
 
-TLabelPosition FindLabelPosition(const QImage& Bitmap, const TRect& R, int LabelWidth, int LabelHeight)
+bool IsAreaBlank(const std::vector<TPlacedPicture>& Pictures, const TRect& Area)
 {
-    if (Bitmap.isNull())
-        return lpNone;
+    const TRect inside{std::max(Area.Left, 0), std::max(Area.Top, 0),
+                       std::min(Area.Right, TCreateShindoImage::ImageWidth - 1),
+                       std::min(Area.Bottom, TCreateShindoImage::ImageHeight - 1)};
+    for (const TPlacedPicture& placed : Pictures) {
+        const QPoint at = placed.TopLeft;
+        if (!IsAreaBlank(*placed.Picture,
+                         {inside.Left - at.x(), inside.Top - at.y(), inside.Right - at.x(), inside.Bottom - at.y()}))
+            return false;
+    }
+    return true;
+}
+
+TLabelPosition FindLabelPosition(const std::vector<TPlacedPicture>& Pictures, const TRect& R, int LabelWidth,
+                                 int LabelHeight)
+{
     const std::pair<TLabelPosition, TRect> candidates[] = {
         {lpLeftTop, {R.Left, R.Top, R.Left + LabelWidth, R.Top + LabelHeight}},
         {lpRightTop, {R.Right - LabelWidth, R.Top, R.Right, R.Top + LabelHeight}},
@@ -267,7 +285,7 @@ TLabelPosition FindLabelPosition(const QImage& Bitmap, const TRect& R, int Label
         {lpBottomLeft, {R.Left, R.Bottom - LabelHeight, R.Left + LabelWidth, R.Bottom}},
     };
     for (const auto& [position, area] : candidates)
-        if (IsAreaBlank(Bitmap, area))
+        if (IsAreaBlank(Pictures, area))
             return position;
     return lpNone;
 }

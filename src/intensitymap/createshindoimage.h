@@ -45,9 +45,16 @@ enum TLabelPosition : int {
     lpBottomLeft = 4,
 };
 
+// A picture placed on the composed map at its top-left corner, over the ones placed before.
+struct TPlacedPicture {
+    QPoint TopLeft;
+    const QImage* Picture = nullptr;
+};
+
 // Composes intensity maps: the base map at double size, one icon per mark, the epicentre
 // cross on top; finds the region worth showing and a free corner for the caption block.
-// One composer serves the whole run; it paints the base map once, at construction.
+// One composer serves the whole run; it paints the base map once, at construction, and
+// keeps it at its own size: the double size exists only in the bitmap it composes into.
 class TCreateShindoImage {
 public:
     static constexpr int ImageWidth = 1920;
@@ -65,6 +72,8 @@ public:
     // map or onto its left edge) into ABitmap, 1920 x 1940 Format_ARGB32. ARect gets the
     // region of interest, LabelPosition the first free corner. Returns false, touching nothing,
     // when there are no marks and no epicentre; false with a log line when composing fails.
+    // When ABitmap is the map this composer made last, unchanged since, only the squares of
+    // its icons are painted over; any other bitmap is painted whole.
     bool DrawNow(std::vector<TShindListRec>& List, const QPointF& EpicenterF, QImage& ABitmap, TRect& ARect,
                  TLabelPosition& LabelPosition);
 
@@ -75,13 +84,15 @@ private:
     void LookupDispXY(TShindListRec& Mark);
     std::vector<TPlacedIcon> IconsToDraw(const std::vector<TShindListRec>& List,
                                          const std::optional<QPoint>& Epicenter) const;
+    std::vector<TPlacedPicture> Pictures(const std::vector<TPlacedIcon>& Icons) const;
     void DrawIcons(QImage& Target, const std::vector<TPlacedIcon>& Icons) const;
-    void ClearMarksLayer();
+    void DrawBaseMap(QImage& Target) const;
 
-    // The base map, painted once and doubled to the composed size.
-    QImage FScaledMap;
-    QImage FTempBitmap;
+    // The base map at its own size, 960 x 970.
+    QImage FBaseMap;
+    // The icons in the bitmap composed last, and that bitmap's cache key when it was done.
     std::vector<TPlacedIcon> FDrawnIcons;
+    qint64 FComposedKey = 0;
     TAreaCodeList FAreaCodeList;
     // Area names already logged as "Not Found!": each is logged once in the composer's life,
     // however often a report naming it is shown.
@@ -109,6 +120,13 @@ void MoveInside(int& Low, int& High, int Limit);
 // outside the bitmap count as blank, and so does a rectangle with Right < Left or Bottom < Top.
 bool IsAreaBlank(const QImage& Bitmap, const TRect& Area);
 
+// Whether the pictures leave every pixel of the composed map with Left <= x <= Right and
+// Top <= y <= Bottom at 0, as a transparent layer with them drawn on it would: pixels outside
+// the composed map count as blank, and so does an inverted rectangle.
+bool IsAreaBlank(const std::vector<TPlacedPicture>& Pictures, const TRect& Area);
+
 // The first corner of R, in the order left top, right top, bottom right, bottom left, whose
-// LabelWidth x LabelHeight area of Bitmap (the icons alone) is blank; lpNone when none is.
-TLabelPosition FindLabelPosition(const QImage& Bitmap, const TRect& R, int LabelWidth, int LabelHeight);
+// LabelWidth x LabelHeight area the pictures (the icons alone) leave blank; lpNone when none
+// is.
+TLabelPosition FindLabelPosition(const std::vector<TPlacedPicture>& Pictures, const TRect& R, int LabelWidth,
+                                 int LabelHeight);

@@ -217,6 +217,8 @@ TEST_F(MapViewWindow, ResizingRefitsWithoutComposingAgain)
 
 TEST_F(MapViewWindow, BeforeAnyMapResizingDoesNothingAndCopiesAreTransparent)
 {
+    // no map is made before the first report
+    EXPECT_TRUE(Probe().Bitmap().isNull());
     const TRect created = Probe().Shown();
     form->Ui().PaintBox1->resize(500, 200);
     EXPECT_EQ(Probe().Shown(), created);
@@ -246,7 +248,8 @@ TEST_F(MapViewWindow, ReportWithoutIntensitiesComposesNothing)
     Show(empty);
     EXPECT_EQ(form->Ui().TreeView1->topLevelItemCount(), 0);
     EXPECT_EQ(form->Ui().CommentBox->text(), QStringLiteral("comment only"));
-    EXPECT_TRUE(AllTransparent(Probe().Bitmap()));
+    EXPECT_TRUE(Probe().Blank());
+    EXPECT_TRUE(AllTransparent(Copy(form->Ui().PaintBox1->CopyMenu().MenuItem4)));
     EXPECT_EQ(Probe().Interest(), interest);
     EXPECT_EQ(Probe().Caption(), label);
     EXPECT_TRUE(AllTransparent(Copy(form->Ui().PaintBox1->CopyMenu().MenuItem1)));

@@ -245,6 +245,42 @@ TEST_F(ComposerTest, UnknownAreaShowsTheLowerRightQuarterOfItsIcon)
     EXPECT_EQ(marked.pixel(13, 13), base.pixel(13, 13));
 }
 
+// A bitmap composed before is painted over only where its icons were: the outcome must be
+// the very map a fresh bitmap gets, whatever was shown before.
+TEST_F(ComposerTest, ComposingOverTheLastMapGivesTheSameMapAsComposingAfresh)
+{
+    TMapLayer layer;
+    TCreateShindoImage reusing(layer, TDrawMapRec(), ImageList1(), labelWidth, labelHeight);
+    const auto draw = [](TCreateShindoImage& Composer, std::vector<TShindListRec> Marks, QPointF Epicenter,
+                         QImage& Bitmap) {
+        TRect rect;
+        TLabelPosition position = lpNone;
+        return Composer.DrawNow(Marks, Epicenter, Bitmap, rect, position);
+    };
+    const QPointF atIshikari = LonLatAt(ishikari);
+    const std::vector<std::pair<std::vector<TShindListRec>, QPointF>> sequence = {
+        {{Mark(u"石狩地方北部", 9), Mark(u"石狩地方南部", 3)}, noEpicenter},
+        {{Mark(u"石狩地方北部", 1)}, atIshikari},
+        {{}, atIshikari},
+        {{Mark(u"どこでもない", 7), Mark(u"石狩地方南部", 5)}, noEpicenter},
+        {{Mark(u"石狩地方南部", 2)}, noEpicenter},
+    };
+    QImage reused;
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(draw(reusing, sequence[i].first, sequence[i].second, reused));
+        QImage fresh;
+        ASSERT_TRUE(draw(*composer, sequence[i].first, sequence[i].second, fresh));
+        EXPECT_EQ(reused, fresh);
+    }
+    // a bitmap changed by someone else is painted whole again
+    reused.fill(0);
+    ASSERT_TRUE(draw(reusing, sequence[0].first, noEpicenter, reused));
+    QImage fresh;
+    ASSERT_TRUE(draw(*composer, sequence[0].first, noEpicenter, fresh));
+    EXPECT_EQ(reused, fresh);
+}
+
 TEST_F(ComposerTest, LabelGoesToTheFirstFreeCorner)
 {
     // A single mark sits in the middle of its 256 x 256 region: every corner is free.
@@ -273,13 +309,42 @@ TEST(FindLabelPosition, TakesCornersInOrderAndCountsTheEdgeRowAndColumn)
         {"three taken", {leftTop, rightTop, bottomRight}, lpBottomLeft},
         {"all four taken", {leftTop, rightTop, bottomRight, bottomLeft}, lpNone},
     };
+    QImage dot(1, 1, QImage::Format_ARGB32);
+    dot.fill(0x01000000);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QImage bitmap(1920, 1940, QImage::Format_ARGB32);
-        bitmap.fill(0);
-        for (const QPoint& dot : c.dots)
-            bitmap.setPixel(dot, 0x01000000);
-        EXPECT_EQ(FindLabelPosition(bitmap, region, labelWidth, labelHeight), c.position);
+        std::vector<TPlacedPicture> dots;
+        for (const QPoint& at : c.dots)
+            dots.push_back({at, &dot});
+        EXPECT_EQ(FindLabelPosition(dots, region, labelWidth, labelHeight), c.position);
+    }
+}
+
+TEST(IsAreaBlank, PicturesCountOnlyWhereTheyHoldPixelsInsideTheMap)
+{
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(0);
+    picture.setPixel(3, 3, 0x01000000);
+    QImage empty(4, 4, QImage::Format_ARGB32);
+    empty.fill(0);
+    const struct {
+        const char* name;
+        std::vector<TPlacedPicture> pictures;
+        TRect area;
+        bool blank;
+    } cases[] = {
+        {"the pixel inside", {{{10, 10}, &picture}}, {13, 13, 13, 13}, false},
+        {"beside the pixel", {{{10, 10}, &picture}}, {10, 10, 12, 12}, true},
+        {"a later picture does not hide an earlier pixel", {{{10, 10}, &picture}, {{10, 10}, &empty}},
+         {0, 0, 20, 20}, false},
+        {"pixel beyond the map's right edge", {{{1917, 0}, &picture}}, {1900, 0, 1930, 10}, true},
+        {"pixel on the map's last column", {{{1916, 0}, &picture}}, {1900, 0, 1930, 10}, false},
+        {"picture hanging off the top left", {{{-3, -3}, &picture}}, {0, 0, 0, 0}, false},
+        {"no pictures", {}, {0, 0, 1919, 1939}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsAreaBlank(c.pictures, c.area), c.blank);
     }
 }
 
@@ -304,7 +369,6 @@ TEST(IsAreaBlank, PixelsOutsideTheBitmapAndInvertedAreasAreBlank)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsAreaBlank(bitmap, c.area), c.blank);
     }
-    EXPECT_EQ(FindLabelPosition(QImage(), TRect{0, 0, 10, 10}, 5, 5), lpNone);
 }
 
 TEST(TCreateShindoImage, RefusesAnIconListWithoutTheEpicentre)
