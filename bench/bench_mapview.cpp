@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 #include "app/mainformui.h"
 #include "app/mapview.h"
+#include "feed/details.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QFile>
+
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +75,62 @@ void BM_DetailsToPaintedMap(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DetailsToPaintedMap)->Unit(benchmark::kMillisecond);
+
+// The map part of the above: the marks taken from the report, the map composed over the last
+// one, the paint box painted.
+void BM_MapOfDetailsPainted(benchmark::State& state)
+{
+    TWindow window;
+    const TJmaRec rec = KumamotoRecord();
+    TMapView& view = *window.form->Ui().PaintBox1;
+    view.DrawShindo(rec);
+    for (auto _ : state) {
+        view.DrawShindo(rec);
+        view.repaint();
+    }
+}
+BENCHMARK(BM_MapOfDetailsPainted)->Unit(benchmark::kMillisecond);
+
+double ResidentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
+}
+
+// Resident memory that each shown large report adds for the rest of the run: its record
+// filled from the detail document (as the feed does, each one read anew) and kept as the
+// report list keeps it, then shown (summary, tree, map).
+void BM_MemoryPerShownReport(benchmark::State& state)
+{
+    TWindow window;
+    QFile file(QStringLiteral(TAVREL_TEST_DATA "/20260728163148_20260728162718_VXSE5k_1.json"));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray body = file.readAll();
+    const TJmaRec model = KumamotoRecord();
+    std::vector<std::unique_ptr<TJmaRec>> kept;
+    const auto showMore = [&](int Count) {
+        for (int i = 0; i < Count; ++i) {
+            auto rec = std::make_unique<TJmaRec>(model);
+            rec->Intensity = {};
+            FillDetails(*rec, body);
+            window.form->ShowItem(*rec);
+            window.form->ShowDetails(*rec);
+            window.form->Ui().PaintBox1->repaint();
+            kept.push_back(std::move(rec));
+        }
+    };
+    constexpr int reports = 1000;
+    for (auto _ : state) {
+        showMore(20);
+        const double before = ResidentKiB();
+        showMore(reports);
+        state.counters["KiB_per_report"] = (ResidentKiB() - before) / reports;
+    }
+}
+BENCHMARK(BM_MemoryPerShownReport)->Iterations(1)->Unit(benchmark::kSecond);
 
 // One paint of the composed map in a 1000 x 600 paint box: the shown region scaled with
 // interpolation, then the caption block.

@@ -56,7 +56,8 @@ public:
             SetIcon(*item, Place.Class);
         if (!Place.Coordinates.isEmpty())
             item->setData(0, TagTextRole, Place.Coordinates);
-        FLast[Place.Level - 1] = item;
+        if (Place.Level != TObservedPlace::Station)
+            FLast[Place.Level - 1] = item;
     }
 
     void ExpandLastPrefecture()
@@ -77,6 +78,7 @@ private:
     const std::vector<QIcon>& FIcons;
     QFont FPrefFont;
     QFont FItemFont;
+    // The last prefecture, area and city added: the parents of what follows.
     std::array<QTreeWidgetItem*, 3> FLast{};
     bool FExpand = false;
 };

@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,6 +17,35 @@ using nlohmann::json;
 constexpr std::uint8_t LevelBits = 0x03;  // the level less one
 constexpr std::uint8_t CompleteFlag = 0x04;
 constexpr std::uint8_t CoordinatesFlag = 0x08;
+constexpr std::uint8_t PackedFlag = 0x10;
+
+// Coordinates are nearly always decimal numbers: such texts are kept two characters a byte.
+constexpr std::string_view NibbleSymbols = "0123456789.,-+eE";
+
+bool Packable(const QByteArray& Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char C) { return NibbleSymbols.find(C) != std::string_view::npos; });
+}
+
+QByteArray Pack(const QByteArray& Text)
+{
+    QByteArray packed((Text.size() + 1) / 2, '\0');
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const auto symbol = static_cast<char>(NibbleSymbols.find(Text[i]));
+        packed[i / 2] = static_cast<char>(packed[i / 2] | (i % 2 ? symbol : symbol << 4));
+    }
+    return packed;
+}
+
+QByteArray Unpack(QByteArrayView Packed, qsizetype Length)
+{
+    QByteArray text(Length, '\0');
+    for (qsizetype i = 0; i < Length; ++i) {
+        const auto byte = static_cast<unsigned char>(Packed[i / 2]);
+        text[i] = NibbleSymbols[i % 2 ? byte & 0x0F : byte >> 4];
+    }
+    return text;
+}
 
 const json& AsArray(const json& Value, const char* What)
 {
@@ -135,7 +166,12 @@ void TObservedIntensity::Add(TObservedPlace::TLevel Level, const QString& Name, 
         place.Flags |= CoordinatesFlag;
         FCoordinateLengths.emplace_back();
         AddLength(FCoordinateLengths.back(), Coordinates.size());
-        FCoordinates += Coordinates;
+        if (Packable(Coordinates)) {
+            place.Flags |= PackedFlag;
+            FCoordinates += Pack(Coordinates);
+        } else {
+            FCoordinates += Coordinates;
+        }
     }
     FPlaces.push_back(place);
 }
@@ -157,8 +193,14 @@ void TObservedIntensity::ForEach(const std::function<void(const TObservedPlace&)
         nameAt += nameLength;
         if (stored.Flags & CoordinatesFlag) {
             const qsizetype size = length(*coordinateLength++);
-            place.Coordinates = QString::fromUtf8(FCoordinates.mid(coordinatesAt, size));
-            coordinatesAt += size;
+            const QByteArrayView rest = QByteArrayView(FCoordinates).sliced(coordinatesAt);
+            if (stored.Flags & PackedFlag) {
+                place.Coordinates = QString::fromLatin1(Unpack(rest, size));
+                coordinatesAt += (size + 1) / 2;
+            } else {
+                place.Coordinates = QString::fromUtf8(rest.first(size));
+                coordinatesAt += size;
+            }
         }
         Visit(place);
     }

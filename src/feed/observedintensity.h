@@ -48,7 +48,7 @@ public:
 private:
     struct TPlace {
         std::uint16_t NameLength = 0;  // LongLength: the length is the next of FLongLengths
-        std::uint8_t Flags = 0;        // level less one (two bits), complete, has coordinates
+        std::uint8_t Flags = 0;        // level less one (two bits), complete, coordinates, packed
         std::int8_t Class = -1;
         friend bool operator==(const TPlace&, const TPlace&) = default;
     };
@@ -59,7 +59,7 @@ private:
     void AddLength(std::uint16_t& Short, qsizetype Length);
 
     QString FNames;
-    QByteArray FCoordinates;  // UTF-8, station by station
+    QByteArray FCoordinates;  // station by station: UTF-8, or two symbols a byte when packed
     std::vector<TPlace> FPlaces;
     std::vector<std::uint16_t> FCoordinateLengths;
     std::vector<std::uint32_t> FLongLengths;

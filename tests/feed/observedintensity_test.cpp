@@ -76,9 +76,10 @@ TEST(ObservedIntensity, ShapesOfTheFeedGiveTheirPlaces)
         {"a station's Int, not MaxInt; coordinates as written",
          R"([{"Name":"P","Area":[{"Name":"A","City":[{"Name":"C","Condition":"x","IntensityStation":[)"
          R"({"Name":"S","Int":"1","MaxInt":"7","latlon":{"lat":35.5,"lon":139}},{"Name":"T","latlon":{"lon":130.7}},)"
-         R"({"Name":"U","latlon":{}},{"Name":"V","latlon":"35,139"}]}]}]}])",
+         R"({"Name":"U","latlon":{}},{"Name":"V","latlon":"35,139"},{"Name":"W","latlon":{"lat":"北緯35.5","lon":-1.5e+2}}]}]}]}])",
          {{1, "P", -1, {}, true}, {2, "A", -1, {}, true}, {3, "C", -1, {}, true},
-          {4, "S", 1, "35.5,139", true}, {4, "T", -1, ",130.7", true}, {4, "U", -1, {}, true}, {4, "V", -1, {}, true}}},
+          {4, "S", 1, "35.5,139", true}, {4, "T", -1, ",130.7", true}, {4, "U", -1, {}, true}, {4, "V", -1, {}, true},
+          {4, "W", -1, "北緯35.5,-150.0", true}}},
         {"a name that is a number", R"([{"Name":12}])", {{1, "12", -1, {}, true}}},
     };
     for (const auto& c : cases) {
