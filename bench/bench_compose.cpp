@@ -9,8 +9,6 @@
 
 #include <QFile>
 
-#include <cstring>
-
 namespace {
 
 // The areas of the largest real report: 60 areas in 19 prefectures, intensities 1 to 7.
@@ -30,7 +28,8 @@ std::vector<TShindListRec> RealMarks()
     return marks;
 }
 
-// The map of one report, as the window composes it each time a report is shown.
+// The map of one report, as the window composes it each time a report is shown: over the
+// map shown before.
 void BM_DrawNow_RealReport(benchmark::State& state)
 {
     TMapLayer layer;
@@ -47,17 +46,21 @@ void BM_DrawNow_RealReport(benchmark::State& state)
 }
 BENCHMARK(BM_DrawNow_RealReport)->Unit(benchmark::kMillisecond);
 
-// The floor: copying the pixels of a finished 1920 x 1940 map once.
-void BM_CopyComposedMap(benchmark::State& state)
+// The first map of the run: the base map doubled into a new bitmap, then the icons.
+void BM_DrawNow_FirstMap(benchmark::State& state)
 {
-    QImage source(TCreateShindoImage::ImageWidth, TCreateShindoImage::ImageHeight, QImage::Format_ARGB32);
-    source.fill(0xFF336699);
-    QImage target(source.size(), source.format());
+    TMapLayer layer;
+    TCreateShindoImage composer(layer, TDrawMapRec(), ImageList1(), 103, 36);
+    const std::vector<TShindListRec> marks = RealMarks();
+    const QPointF epicenter(130.7f, 32.6f);
+    TRect rect;
+    TLabelPosition position = lpNone;
     for (auto _ : state) {
-        std::memcpy(target.bits(), source.constBits(), static_cast<std::size_t>(source.sizeInBytes()));
-        benchmark::DoNotOptimize(target.constBits());
+        QImage bitmap;
+        std::vector<TShindListRec> list = marks;
+        benchmark::DoNotOptimize(composer.DrawNow(list, epicenter, bitmap, rect, position));
     }
 }
-BENCHMARK(BM_CopyComposedMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawNow_FirstMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
