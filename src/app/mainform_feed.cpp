@@ -13,13 +13,6 @@
 
 #include <exception>
 
-namespace {
-
-const QColor LedOn(0x00, 0x80, 0x00);
-const QColor LedOff(0xC0, 0xC0, 0xC0);
-
-}  // namespace
-
 void TMainForm::Timer1Timer()
 {
     Timer1->stop();

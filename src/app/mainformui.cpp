@@ -22,7 +22,6 @@
 namespace {
 
 const QColor PaneColor(0xE8, 0xE8, 0xE8);
-const QColor LedOff(0xC0, 0xC0, 0xC0);
 const QColor DefaultTitleColor(0x87, 0xCE, 0xFA);
 
 QToolButton* MakeToolButton(QWidget* Parent, const QString& Picture)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -15,6 +17,10 @@ class TFillRect;
 class TMapView;
 class TReportList;
 class TSwitch;
+
+// The access indicator while the feed thread reaches the agency, and between accesses.
+inline const QColor LedOn(0x00, 0x80, 0x00);
+inline const QColor LedOff(0xC0, 0xC0, 0xC0);
 
 // The controls of the main window, laid out by Setup; the window wires them.
 struct TMainFormUi {
