@@ -41,13 +41,17 @@ TMapView::TMapView(QWidget* Parent)
 {
     setMinimumHeight(100);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    CreateMenu();
+}
+
+void TMapView::CreateCaptionBlock()
+{
     FLabelBitmap = QImage(200, 64, QImage::Format_ARGB32);
     CalcLabelSize();
     FLabelBitmap = QImage(2 * FLabelWidth, 2 * FLabelHeight, QImage::Format_ARGB32);
     FLabelBitmap.setDotsPerMeterX(CaptionDotsPerMeter);
     FLabelBitmap.setDotsPerMeterY(CaptionDotsPerMeter);
     FLabelBitmap.fill(0);
-    CreateMenu();
 }
 
 TMapView::~TMapView() = default;
@@ -78,6 +82,7 @@ TCreateShindoImage& TMapView::Composer()
     if (!FCreateShindoImage) {
         if (!FMapColors)
             throw std::runtime_error("the intensity map composer is missing");
+        CreateCaptionBlock();
         TMapLayer layer;
         FCreateShindoImage
             = std::make_unique<TCreateShindoImage>(layer, *FMapColors, FPictures, FLabelWidth, FLabelHeight);

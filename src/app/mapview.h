@@ -32,7 +32,8 @@ public:
     ~TMapView() override;
 
     // The composer's pictures (ImageList1 in index order) and the base map's colours. The
-    // composer (base map, area table) is made from them when the first map is composed.
+    // composer (base map, area table) and the caption block are made when the first map is
+    // composed.
     void Prepare(const std::vector<QImage>& Pictures, const TDrawMapRec& MapColors);
     // The shown region becomes the whole view until a map is composed.
     void ResetShownRegion();
@@ -63,6 +64,8 @@ protected:
 
 private:
     void CreateMenu();
+    // The caption block, transparent until a report's caption is drawn on it.
+    void CreateCaptionBlock();
     TCreateShindoImage& Composer();
     // Composes Marks and Epicenter into the bitmap; false when there was nothing to compose.
     bool Compose(std::vector<TShindListRec>& Marks, const TPointF& Epicenter);

@@ -217,8 +217,9 @@ TEST_F(MapViewWindow, ResizingRefitsWithoutComposingAgain)
 
 TEST_F(MapViewWindow, BeforeAnyMapResizingDoesNothingAndCopiesAreTransparent)
 {
-    // no map is made before the first report
+    // neither the map nor its caption block is made before the first report
     EXPECT_TRUE(Probe().Bitmap().isNull());
+    EXPECT_TRUE(Probe().Caption().isNull());
     const TRect created = Probe().Shown();
     form->Ui().PaintBox1->resize(500, 200);
     EXPECT_EQ(Probe().Shown(), created);
