@@ -39,13 +39,18 @@ public:
         FItemFont.setPixelSize(11);
     }
 
-    // Adds Place below the last item of the level above; a prefecture read to its end is
-    // expanded once its places are in.
+    ~TTreeFiller() { PlaceLastPrefecture(); }
+    TTreeFiller(const TTreeFiller&) = delete;
+    TTreeFiller& operator=(const TTreeFiller&) = delete;
+
+    // Adds Place below the last item of the level above. A prefecture is filled apart and
+    // goes into the tree with all its places at once, which spares the tree an insertion per
+    // place; one read to its end is expanded there.
     void Add(const TObservedPlace& Place)
     {
         if (Place.Level == TObservedPlace::Prefecture) {
-            ExpandLastPrefecture();
-            FLast[0] = new QTreeWidgetItem(&FTree, {Place.Name.toString()});
+            PlaceLastPrefecture();
+            FLast[0] = new QTreeWidgetItem(QStringList{Place.Name.toString()});
             FLast[0]->setFont(0, FPrefFont);
             FExpand = Place.Complete;
             return;
@@ -60,13 +65,16 @@ public:
             FLast[Place.Level - 1] = item;
     }
 
-    void ExpandLastPrefecture()
+private:
+    void PlaceLastPrefecture()
     {
-        if (FLast[0] && FExpand)
+        if (!FLast[0])
+            return;
+        FTree.addTopLevelItem(FLast[0]);
+        if (FExpand)
             FLast[0]->setExpanded(true);
     }
 
-private:
     void SetIcon(QTreeWidgetItem& Item, int Index)
     {
         Item.setData(0, ImageIndexRole, Index);
@@ -90,9 +98,10 @@ void BuildIntensityTree(QTreeWidget& Tree, const TObservedIntensity& Intensity, 
     if (Intensity.Empty())
         return;
     TBatchUpdate batch(Tree);
-    TTreeFiller filler(Tree, Icons);
-    Intensity.ForEach([&](const TObservedPlace& Place) { filler.Add(Place); });
-    filler.ExpandLastPrefecture();
+    {
+        TTreeFiller filler(Tree, Icons);
+        Intensity.ForEach([&](const TObservedPlace& Place) { filler.Add(Place); });
+    }
     if (!Intensity.Failure().isEmpty())
         WriteLog(QStringLiteral("TMainForm.JsonToTreeview"), Intensity.Failure());
 }
