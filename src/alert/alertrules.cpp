@@ -75,7 +75,7 @@ TAlertStep TAlertRules::Decide(TEvent& Event, bool Reached) const
 bool TAlertRules::AreaRuleReached(const TObservedIntensity& Intensity) const
 {
     bool reached = false;
-    Intensity.ForEach([&](const TObservedPlace& Place) {
+    Intensity.ForEachAll([&](const TObservedPlace& Place) {
         if (reached || Place.Level == TObservedPlace::Station || Place.Class <= 0)
             return;
         reached = std::any_of(FSettings.Areas.begin(), FSettings.Areas.end(), [&](const TAreaRule& Rule) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -45,13 +44,6 @@ QByteArray Unpack(QByteArrayView Packed, qsizetype Length)
         text[i] = NibbleSymbols[i % 2 ? byte & 0x0F : byte >> 4];
     }
     return text;
-}
-
-const json& AsArray(const json& Value, const char* What)
-{
-    if (!Value.is_array())
-        throw std::runtime_error(std::string(What) + " is not an array");
-    return Value;
 }
 
 int ClassOf(const json& Element, const char* Member)
@@ -94,15 +86,21 @@ public:
 
     void Prefectures(const json& List)
     {
-        for (const json& pref : AsArray(List, "the document")) {
+        if (!List.is_array()) {
+            Refuse("the document");
+            return;
+        }
+        for (const json& pref : List) {
             const json* name = JsonMember(pref, "Name");
             if (!name)
                 continue;
             FTarget.Add(TObservedPlace::Prefecture, JsonText(*name), ClassOf(pref, "MaxInt"), {});
             const std::size_t index = FTarget.FPlaces.size() - 1;
+            const bool refusedBefore = !FTarget.FFailure.isEmpty();
             if (const json* areas = JsonMember(pref, "Area"))
                 Below(*areas, "\"Area\"", TObservedPlace::Area);
-            FTarget.FPlaces[index].Flags |= CompleteFlag;
+            if (refusedBefore || FTarget.FFailure.isEmpty())
+                FTarget.FPlaces[index].Flags |= CompleteFlag;
         }
     }
 
@@ -111,18 +109,41 @@ private:
     {
         static constexpr std::array<const char*, 5> children = {"", "", "City", "IntensityStation", ""};
         static constexpr std::array<const char*, 5> childNames = {"", "", "\"City\"", "\"IntensityStation\"", ""};
-        const bool station = Level == TObservedPlace::Station;
-        for (const json& element : AsArray(List, What)) {
-            const json* name = JsonMember(element, "Name");
-            if (!name)
-                continue;
-            FTarget.Add(Level, JsonText(*name), ClassOf(element, station ? "Int" : "MaxInt"),
-                        station ? CoordinatesOf(element) : QByteArray());
-            if (station)
-                continue;
-            if (const json* next = JsonMember(element, children[Level]))
-                Below(*next, childNames[Level], static_cast<TObservedPlace::TLevel>(Level + 1));
+        if (List.is_array()) {
+            for (const json& element : List)
+                Place(element, Level);
+            return;
         }
+        Refuse(What);
+        // A list of one place written as the place itself is read on for those who take
+        // every place.
+        if (List.is_object())
+            Place(List, Level);
+    }
+
+    // The strict reading ends before the next place: only arrays hold places.
+    void Refuse(const char* What)
+    {
+        if (!FTarget.FFailure.isEmpty())
+            return;
+        FTarget.FFailure = QString::fromUtf8(What) + QStringLiteral(" is not an array");
+        FTarget.FShownPlaces = FTarget.FPlaces.size();
+    }
+
+    void Place(const json& Element, TObservedPlace::TLevel Level)
+    {
+        static constexpr std::array<const char*, 5> children = {"", "", "City", "IntensityStation", ""};
+        static constexpr std::array<const char*, 5> childNames = {"", "", "\"City\"", "\"IntensityStation\"", ""};
+        const json* name = JsonMember(Element, "Name");
+        if (!name)
+            return;
+        const bool station = Level == TObservedPlace::Station;
+        FTarget.Add(Level, JsonText(*name), ClassOf(Element, station ? "Int" : "MaxInt"),
+                    station ? CoordinatesOf(Element) : QByteArray());
+        if (station)
+            return;
+        if (const json* next = JsonMember(Element, children[Level]))
+            Below(*next, childNames[Level], static_cast<TObservedPlace::TLevel>(Level + 1));
     }
 
     TObservedIntensity& FTarget;
@@ -131,11 +152,7 @@ private:
 TObservedIntensity TObservedIntensity::Parse(const json& Prefectures)
 {
     TObservedIntensity value;
-    try {
-        TObservedIntensityReader(value).Prefectures(Prefectures);
-    } catch (const std::exception& e) {
-        value.FFailure = QString::fromUtf8(e.what());
-    }
+    TObservedIntensityReader(value).Prefectures(Prefectures);
     value.FNames.squeeze();
     value.FCoordinates.squeeze();
     value.FPlaces.shrink_to_fit();
@@ -178,12 +195,23 @@ void TObservedIntensity::Add(TObservedPlace::TLevel Level, const QString& Name, 
 
 void TObservedIntensity::ForEach(const std::function<void(const TObservedPlace&)>& Visit) const
 {
+    Walk(FShownPlaces, Visit);
+}
+
+void TObservedIntensity::ForEachAll(const std::function<void(const TObservedPlace&)>& Visit) const
+{
+    Walk(FPlaces.size(), Visit);
+}
+
+void TObservedIntensity::Walk(std::size_t Count, const std::function<void(const TObservedPlace&)>& Visit) const
+{
     qsizetype nameAt = 0;
     qsizetype coordinatesAt = 0;
     auto coordinateLength = FCoordinateLengths.begin();
     auto longLength = FLongLengths.begin();
     const auto length = [&](std::uint16_t Short) -> qsizetype { return Short == LongLength ? *longLength++ : Short; };
-    for (const TPlace& stored : FPlaces) {
+    for (std::size_t i = 0; i < std::min(Count, FPlaces.size()); ++i) {
+        const TPlace& stored = FPlaces[i];
         TObservedPlace place;
         place.Level = static_cast<TObservedPlace::TLevel>((stored.Flags & LevelBits) + 1);
         place.Class = stored.Class;

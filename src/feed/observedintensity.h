@@ -33,15 +33,18 @@ struct TObservedPlace {
 // the names in one text, a few bytes per place.
 class TObservedIntensity {
 public:
-    // Reads a JSON array of prefectures. A list that is not an array stops the reading; what
-    // was read stays, and Failure says what stopped it.
+    // Reads a JSON array of prefectures. The places shown are those before the first list that
+    // is not an array, and Failure says which list it was; the reading goes on past it (a list
+    // written as its one place alone is read as that place) for those who take every place.
     static TObservedIntensity Parse(const nlohmann::json& Prefectures);
 
     bool Empty() const { return FPlaces.empty() && FFailure.isEmpty(); }
     // Why the reading stopped early; empty when the whole document was read.
     const QString& Failure() const { return FFailure; }
-    // Hands out every place in document order.
+    // Hands out the places shown, in document order.
     void ForEach(const std::function<void(const TObservedPlace&)>& Visit) const;
+    // Hands out every place read, those past a list that is not an array too.
+    void ForEachAll(const std::function<void(const TObservedPlace&)>& Visit) const;
 
     friend bool operator==(const TObservedIntensity&, const TObservedIntensity&) = default;
 
@@ -57,6 +60,7 @@ private:
     friend class TObservedIntensityReader;
     void Add(TObservedPlace::TLevel Level, const QString& Name, int Class, const QByteArray& Coordinates);
     void AddLength(std::uint16_t& Short, qsizetype Length);
+    void Walk(std::size_t Count, const std::function<void(const TObservedPlace&)>& Visit) const;
 
     QString FNames;
     QByteArray FCoordinates;  // station by station: UTF-8, or two symbols a byte when packed
@@ -64,4 +68,5 @@ private:
     std::vector<std::uint16_t> FCoordinateLengths;
     std::vector<std::uint32_t> FLongLengths;
     QString FFailure;
+    std::size_t FShownPlaces = SIZE_MAX;
 };

@@ -169,7 +169,7 @@ TEST_F(DetailsTest, BodiesThatAreNotAnObject)
         TJmaRec rec;
         EXPECT_EQ(FillDetails(rec, c.body), c.filled);
         EXPECT_EQ(rec.Comments[3], c.filled ? QStringLiteral("h") : QString());
-        EXPECT_EQ(rec.Intensity, QString());
+        EXPECT_TRUE(rec.Intensity.Empty());
         const QStringList log = LogLines();
         ASSERT_EQ(log.size(), c.logLines);
         if (c.logLines > 0) {

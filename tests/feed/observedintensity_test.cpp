@@ -21,10 +21,10 @@ struct Place {
     friend bool operator==(const Place&, const Place&) = default;
 };
 
-std::vector<Place> Places(const TObservedIntensity& Intensity)
+std::vector<Place> Places(const TObservedIntensity& Intensity, bool All = false)
 {
     std::vector<Place> places;
-    Intensity.ForEach([&](const TObservedPlace& P) {
+    (Intensity.*(All ? &TObservedIntensity::ForEachAll : &TObservedIntensity::ForEach))([&](const TObservedPlace& P) {
         places.push_back({P.Level, P.Name.toString().toStdString(), P.Class, P.Coordinates.toStdString(), P.Complete});
     });
     return places;
@@ -93,27 +93,39 @@ TEST(ObservedIntensity, ShapesOfTheFeedGiveTheirPlaces)
 struct FailureCase {
     const char* Name;
     const char* Json;
-    std::vector<Place> Places;
+    std::vector<Place> Shown;
+    std::vector<Place> All;
     const char* Failure;
 };
 
-TEST(ObservedIntensity, WrongShapeStopsKeepingWhatWasReadAndSaysWhy)
+// What is shown ends before the first list that is not an array; every place is read on.
+TEST(ObservedIntensity, WrongShapeEndsWhatIsShownAndSaysWhy)
 {
     const FailureCase cases[] = {
-        {"an object", R"({"Name":"P"})", {}, "the document is not an array"},
-        {"Area not an array", R"([{"Name":"P","Area":{"Name":"A"}},{"Name":"Q"}])", {{1, "P", -1, {}, false}},
-         "\"Area\" is not an array"},
+        {"an object", R"({"Name":"P"})", {}, {}, "the document is not an array"},
+        {"Area neither a list nor a place", R"([{"Name":"P","Area":"A"},{"Name":"Q"}])", {{1, "P", -1, {}, false}},
+         {{1, "P", -1, {}, false}, {1, "Q", -1, {}, true}}, "\"Area\" is not an array"},
         {"City not an array", R"([{"Name":"O"},{"Name":"P","Area":[{"Name":"A","City":"C"}]}])",
+         {{1, "O", -1, {}, true}, {1, "P", -1, {}, false}, {2, "A", -1, {}, true}},
          {{1, "O", -1, {}, true}, {1, "P", -1, {}, false}, {2, "A", -1, {}, true}}, "\"City\" is not an array"},
         {"IntensityStation not an array",
          R"([{"Name":"P","Area":[{"Name":"A","City":[{"Name":"C","IntensityStation":1}]}]}])",
          {{1, "P", -1, {}, false}, {2, "A", -1, {}, true}, {3, "C", -1, {}, true}},
+         {{1, "P", -1, {}, false}, {2, "A", -1, {}, true}, {3, "C", -1, {}, true}},
          "\"IntensityStation\" is not an array"},
+        {"lists of one written as the place alone",
+         R"([{"Name":"P","MaxInt":"3","Area":{"Name":"A","City":{"Name":"C","IntensityStation":{"Name":"S","Int":"2"}}}},)"
+         R"({"Name":"Q","Area":[{"Name":"B","MaxInt":"1"}]}])",
+         {{1, "P", 3, {}, false}},
+         {{1, "P", 3, {}, false}, {2, "A", -1, {}, true}, {3, "C", -1, {}, true}, {4, "S", 2, {}, true},
+          {1, "Q", -1, {}, true}, {2, "B", 1, {}, true}},
+         "\"Area\" is not an array"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const TObservedIntensity intensity = TObservedIntensity::Parse(json::parse(c.Json));
-        EXPECT_EQ(Places(intensity), c.Places);
+        EXPECT_EQ(Places(intensity), c.Shown);
+        EXPECT_EQ(Places(intensity, true), c.All);
         EXPECT_EQ(intensity.Failure().toStdString(), c.Failure);
         EXPECT_FALSE(intensity.Empty());
     }
