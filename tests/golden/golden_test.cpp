@@ -5,6 +5,8 @@
 // record when the change is meant.
 
 #include "app/mainform.h"
+#include "app/mainformui.h"
+#include "app/mapview.h"
 #include "core/folder.h"
 #include "feed/details.h"
 #include "feed/eqlist.h"
@@ -156,9 +158,9 @@ TEST(GoldenPictures, WindowCopiesOfEveryDetailDocument)
         form.ShowDetails(rec);
         QApplication::processEvents();
         const std::string name = ' ' + document.toStdString();
-        ExpectRecorded("copy region-of-interest" + name, PixelDigest(Copy(form.MenuItem1)));
-        ExpectRecorded("copy as-shown" + name, PixelDigest(Copy(form.MenuItem3)));
-        ExpectRecorded("copy whole-map" + name, PixelDigest(Copy(form.MenuItem4)));
+        ExpectRecorded("copy region-of-interest" + name, PixelDigest(Copy(form.Ui().PaintBox1->CopyMenu().MenuItem1)));
+        ExpectRecorded("copy as-shown" + name, PixelDigest(Copy(form.Ui().PaintBox1->CopyMenu().MenuItem3)));
+        ExpectRecorded("copy whole-map" + name, PixelDigest(Copy(form.Ui().PaintBox1->CopyMenu().MenuItem4)));
     }
     SetAppFolder({});
 }
