@@ -61,6 +61,10 @@ void TMainForm::CreateControls()
     Timer2->setInterval(FOptions.DetailTimeoutMs);
     connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
+    FSaveTimer = new QTimer(this);
+    FSaveTimer->setSingleShot(true);
+    FSaveTimer->setInterval(FOptions.SettingsSaveDelayMs);
+    connect(FSaveTimer, &QTimer::timeout, this, &TMainForm::WriteSettings);
 
     const TMainFormUi& ui = *FUi;
     connect(ui.SpeedButton5, &QToolButton::clicked, this, &TMainForm::Button3Click);
@@ -70,6 +74,7 @@ void TMainForm::CreateControls()
     connect(ui.SpeedButton2, &QToolButton::clicked, this, &TMainForm::Button3Click);
     connect(ui.SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
     connect(ui.SearchBox, &QLineEdit::textChanged, this, &TMainForm::SearchBoxChange);
+    WireMapMenu();
     connect(ui.ListView1, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
         ListView1ItemClick(Item);
         ListView1ItemClickEx(FUi->ListView1->row(Item));

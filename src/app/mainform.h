@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/detailrequests.h"
+#include "app/settings.h"
 #include "basemap/drawmaprec.h"
 #include "feed/jmarec.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,9 @@ class IniStore;
 class TJMAAccess;
 struct TMainFormUi;
 
+// The save dialog for a PNG picture, opened on Suggested.
+QString AskImagePath(QWidget* Parent, const QString& Suggested);
+
 // Where the window reads the feed and keeps its files. The program uses Program(); tests
 // and the demo point the window at a local server and a scratch folder.
 struct TMainFormOptions {
@@ -27,6 +32,9 @@ struct TMainFormOptions {
     QString Folder;                // settings and log; empty: the executable's folder
     int DetailTimeoutMs = 10000;   // the report list comes back after this without details
     int AccessIntervalSec = 180;   // seconds between polls at start
+    int SettingsSaveDelayMs = SettingsSaveDelay;  // settings written this long after the window stops moving
+    // Asks where the map is saved, offering Suggested; empty: the user cancelled.
+    std::function<QString(QWidget* Parent, const QString& Suggested)> PickImagePath = AskImagePath;
 
     static TMainFormOptions Program();
 };
@@ -61,6 +69,8 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void CreateControls();
@@ -71,7 +81,12 @@ private:
     void FormDestroy();
     void ClearEqHistList();
     void LoadSettings();
+    // Writes the settings and drops the store; nothing is written after it.
     void SaveSettings();
+    // Writes the settings and keeps the store, so that a run that ends without closing the
+    // window (a broken display connection) keeps the window's last place.
+    void WriteSettings();
+    void SettingsChanged();
 
     void Timer1Timer();
     void Timer2Timer();
@@ -93,11 +108,15 @@ private:
     void ClearItem();
     void StringGrid1Resized();
     void JsonToTreeview(const TJmaRec& Rec);
+    void WireMapMenu();
+    void MenuItem2Click();
+    void StartAtLoginClick(bool On);
 
     std::unique_ptr<TMainFormUi> FUi;
     TMainFormOptions FOptions;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
+    QTimer* FSaveTimer = nullptr;
     bool FTheFirst = false;
     // The pictures of ImageList1, decoded once: as images for the composer and as icons for
     // the report list and the tree.

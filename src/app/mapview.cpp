@@ -64,6 +64,9 @@ void TMapView::CreateMenu()
     FMenu.MenuItem4 = FMenu.PopupMenu1->addAction(QStringLiteral("画像全体をコピー"));
     FMenu.MenuItem5 = FMenu.PopupMenu1->addSeparator();
     FMenu.MenuItem2 = FMenu.PopupMenu1->addAction(QStringLiteral("画像を保存"));
+    FMenu.MenuItem6 = FMenu.PopupMenu1->addSeparator();
+    FMenu.MenuItem7 = FMenu.PopupMenu1->addAction(QStringLiteral("ログイン時に起動"));
+    FMenu.MenuItem7->setCheckable(true);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& Pos) { FMenu.PopupMenu1->popup(mapToGlobal(Pos)); });
     connect(FMenu.MenuItem1, &QAction::triggered, this, &TMapView::MenuItem1Click);
@@ -216,6 +219,13 @@ void TMapView::PaintBox1Resize()
 void TMapView::MenuItem1Click()
 {
     CopyRegion(FOrgBitmapRect, QStringLiteral("TMainForm.MenuItem1Click"));
+}
+
+QImage TMapView::BestImage() const
+{
+    if (FOrgBitmapRect.Width() <= 0 || FOrgBitmapRect.Height() <= 0)
+        return {};
+    return Region(FOrgBitmapRect);
 }
 
 void TMapView::MenuItem3Click()

@@ -25,7 +25,9 @@ public:
         QAction* MenuItem3 = nullptr;  // the shown region
         QAction* MenuItem4 = nullptr;  // the whole map
         QAction* MenuItem5 = nullptr;  // separator
-        QAction* MenuItem2 = nullptr;  // saving (no action)
+        QAction* MenuItem2 = nullptr;  // saving the region of interest; the window wires it
+        QAction* MenuItem6 = nullptr;  // separator
+        QAction* MenuItem7 = nullptr;  // start at login (checkable); the window wires it
     };
 
     explicit TMapView(QWidget* Parent = nullptr);
@@ -47,6 +49,8 @@ public:
     void Clear();
 
     const TCopyMenu& CopyMenu() const { return FMenu; }
+    // The pixels "最適な画像をコピー" copies: the region of interest; null before any map.
+    QImage BestImage() const;
     // What the view shows, for tests and benchmarks: the map composed last (null before the
     // first), unless Blank.
     const QImage& Bitmap() const { return FBitmap; }

@@ -19,6 +19,9 @@ struct TSettings {
     TDrawMapRec MapColors;
 };
 
+// How long after the window last moved or was resized the settings are written.
+inline constexpr int SettingsSaveDelay = 3000;  // ms
+
 // "Tavrel.ini" in the settings folder (SettingsFilePath).
 QString SettingsFileName();
 

@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include <QTimeZone>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScreen>
 
 #include <mutex>
 
@@ -76,6 +78,7 @@ protected:
         options.Folder = FFolder.path();
         options.DetailTimeoutMs = DetailTimeoutMs;
         options.AccessIntervalSec = 300;
+        options.SettingsSaveDelayMs = FSaveDelayMs;
         Form = std::make_unique<TMainForm>(options);
         Form->Ui().Switch1->setChecked(AutoDetails);
         Form->show();
@@ -97,6 +100,19 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Row)).center());
     }
 
+    void WriteSettingsFile(const QByteArray& Text)
+    {
+        QFile file(FFolder.filePath(QStringLiteral("Tavrel.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Text);
+    }
+
+    QString SettingsFile() const
+    {
+        QFile file(FFolder.filePath(QStringLiteral("Tavrel.ini")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
     QString Cell(int Row, int Column) const { return Form->Ui().StringGrid1->item(Row, Column)->text(); }
 
     QTemporaryDir FFolder;
@@ -104,6 +120,7 @@ protected:
     std::mutex FLock;
     QByteArray FList;
     std::unique_ptr<TDemoFeedServer> FServer;
+    int FSaveDelayMs = SettingsSaveDelay;
     std::unique_ptr<TMainForm> Form;
 };
 
@@ -310,6 +327,51 @@ TEST_F(MainFormWindow, ClosingSavesTheSettingsAndLogsStartAndEnd)
     EXPECT_TRUE(text.contains(QStringLiteral(":Tavrel-Start\r\n")));
     EXPECT_TRUE(text.contains(QStringLiteral(":Tavrel-Terminate\r\n")));
     EXPECT_LT(text.indexOf(QStringLiteral("Tavrel-Start")), text.indexOf(QStringLiteral("Tavrel-Terminate")));
+}
+
+TEST_F(MainFormWindow, ARestoredPositionNoScreenShowsMovesOntoThePrimaryScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint saved;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"on the screen", area.topLeft() + QPoint(30, 40), true},
+        {"on a monitor that is gone", area.topRight() + QPoint(2000, 0), false},
+        {"above the top edge", area.topLeft() + QPoint(30, -500), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettingsFile(QStringLiteral("[Form]\r\nMainLeft=%1\r\nMainTop=%2\r\n").arg(c.saved.x()).arg(c.saved.y()).toUtf8());
+        Open(false);
+        if (c.kept) {
+            EXPECT_EQ(Form->pos(), c.saved);
+        } else {
+            EXPECT_TRUE(area.contains(QRect(Form->pos(), QSize(100, 28)))) << Form->x() << "," << Form->y();
+        }
+        Form->close();
+        Form.reset();
+    }
+}
+
+TEST_F(MainFormWindow, SettingsAreWrittenSoonAfterTheWindowStopsMoving)
+{
+    FSaveDelayMs = 50;
+    Open(false);
+    ASSERT_TRUE(WaitForReports(3));
+    const QPoint target = Form->pos() + QPoint(7, 9);
+    Form->move(target);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QString text = SettingsFile();
+        return text.contains(QStringLiteral("MainLeft=%1\r\n").arg(target.x()))
+               && text.contains(QStringLiteral("MainTop=%1\r\n").arg(target.y()));
+    }, 5000)) << SettingsFile().toStdString();
+    // the window goes on, and its close still writes the file
+    Form->move(target + QPoint(5, 0));
+    Form->close();
+    EXPECT_TRUE(SettingsFile().contains(QStringLiteral("MainLeft=%1\r\n").arg(target.x() + 5)));
 }
 
 }  // namespace

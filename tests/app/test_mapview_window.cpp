@@ -1,8 +1,10 @@
 #include "app/mainform.h"
 
+#include "app/autostart.h"
 #include "app/mainformui.h"
 #include "app/mapfit.h"
 #include "app/mapview.h"
+#include "app/saveimage.h"
 #include "core/folder.h"
 #include "core/log.h"
 
@@ -12,9 +14,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QMenu>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -65,6 +70,11 @@ protected:
         options.Endpoint = QStringLiteral("https://127.0.0.1:9");
         options.Folder = dir.path();
         options.AccessIntervalSec = 300;
+        // the save dialog's answer
+        options.PickImagePath = [this](QWidget*, const QString& Suggested) {
+            suggested.append(Suggested);
+            return savePath;
+        };
         form = std::make_unique<TMainForm>(options);
         form->resize(600, 500);
         form->show();
@@ -99,6 +109,8 @@ protected:
     const TMapView& Probe() const { return *form->Ui().PaintBox1; }
 
     QTemporaryDir dir;
+    QString savePath;
+    QStringList suggested;
     std::unique_ptr<TMainForm> form;
 };
 
@@ -171,10 +183,85 @@ TEST_F(MapViewWindow, CopiesHoldTheRegionOfInterestTheShownRegionAndTheWholeMap)
     EXPECT_EQ(whole.size(), QSize(1920, 1940));
     EXPECT_EQ(whole.convertToFormat(QImage::Format_ARGB32), bitmap);
     EXPECT_FALSE(AllTransparent(best));
+}
 
-    // saving has no action: the clipboard keeps the whole map
+TEST_F(MapViewWindow, SavingWritesWhatTheBestCopyHoldsUnderTheReportsName)
+{
+    const TJmaRec rec = KumamotoRecord();
+    Show(rec);
+    savePath = dir.filePath(QStringLiteral("saved.png"));
     form->Ui().PaintBox1->CopyMenu().MenuItem2->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(1920, 1940));
+
+    ASSERT_EQ(suggested.size(), 1);
+    EXPECT_EQ(QFileInfo(suggested[0]).fileName(), SaveImageFileName(rec));
+    const QImage saved(savePath, "PNG");
+    ASSERT_FALSE(saved.isNull());
+    const QImage best = Copy(form->Ui().PaintBox1->CopyMenu().MenuItem1);
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_ARGB32), best.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(form->Ui().StatusBar1->currentMessage().contains(savePath));
+    EXPECT_FALSE(Log().contains(QStringLiteral("TMainForm.")));
+}
+
+TEST_F(MapViewWindow, SavingThatFailsOrIsCancelledWritesNothing)
+{
+    QAction* save = form->Ui().PaintBox1->CopyMenu().MenuItem2;
+    // before any map there is nothing to save, and no dialog
+    save->trigger();
+    EXPECT_TRUE(suggested.isEmpty());
+
+    const TJmaRec rec = KumamotoRecord();
+    Show(rec);
+    savePath.clear();  // cancelled
+    save->trigger();
+    EXPECT_EQ(suggested.size(), 1);
+    EXPECT_TRUE(form->Ui().StatusBar1->currentMessage().isEmpty());
+
+    savePath = dir.filePath(QStringLiteral("no such folder/saved.png"));
+    save->trigger();
+    EXPECT_FALSE(QFileInfo::exists(savePath));
+    EXPECT_TRUE(form->Ui().StatusBar1->currentMessage().startsWith(QStringLiteral("画像を保存できませんでした")));
+    EXPECT_EQ(Log().count(QStringLiteral("TMainForm.MenuItem2Click")), 1) << Log().toStdString();
+}
+
+TEST_F(MapViewWindow, StartAtLoginWritesAndRemovesTheAutostartEntry)
+{
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    const TMapView::TCopyMenu& menu = form->Ui().PaintBox1->CopyMenu();
+    const QString entry = AutostartFilePath();
+    ASSERT_TRUE(entry.startsWith(dir.path()));
+
+    emit menu.PopupMenu1->aboutToShow();
+    EXPECT_FALSE(menu.MenuItem7->isChecked());
+    menu.MenuItem7->trigger();
+    EXPECT_TRUE(menu.MenuItem7->isChecked());
+    EXPECT_TRUE(QFileInfo::exists(entry));
+    menu.MenuItem7->trigger();
+    EXPECT_FALSE(menu.MenuItem7->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(entry));
+
+    // an entry made or removed outside the viewer shows when the menu opens
+    ASSERT_TRUE(WriteAutostartEntry(entry));
+    emit menu.PopupMenu1->aboutToShow();
+    EXPECT_TRUE(menu.MenuItem7->isChecked());
+
+    ASSERT_TRUE(RemoveAutostartEntry(entry));
+    emit menu.PopupMenu1->aboutToShow();
+    EXPECT_FALSE(menu.MenuItem7->isChecked());
+
+    // a folder that cannot be made leaves the entry off and says why
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8());
+    menu.MenuItem7->trigger();
+    EXPECT_FALSE(menu.MenuItem7->isChecked());
+    EXPECT_TRUE(Log().contains(QStringLiteral("WriteAutostartEntry"))) << Log().toStdString();
+
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST_F(MapViewWindow, ShownRegionPastTheMapIsCopiedTransparent)
