@@ -95,6 +95,8 @@ private:
     // Takes the records back from the result list; they are shown at the next tick.
     void DrainDetailResults();
     void ShowCount();
+    // The feed's state in the status bar, as the access that just ended left it.
+    void ShowFeedState();
     void ShowLastItem(QListWidgetItem* Item);
     void RequestDetails(PJmaRec Rec);
 

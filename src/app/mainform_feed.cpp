@@ -6,9 +6,13 @@
 #include "app/reporttexts.h"
 #include "app/switch.h"
 #include "core/log.h"
+#include "feed/feedstate.h"
+#include "feed/jmaaccess.h"
+#include "feed/reportsummary.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTimer>
 
 #include <exception>
@@ -138,5 +142,15 @@ void TMainForm::Accessing(bool OnOff)
         FDetailRequests.AccessStarted(RecCount(DetailRequestList.get()));
     } else {
         FDetailRequests.AccessEnded();
+        ShowFeedState();
     }
+}
+
+void TMainForm::ShowFeedState()
+{
+    if (!FJMAAccess)
+        return;
+    const TFeedStatusTexts texts = FeedStatusTexts(FJMAAccess->FeedState(), TimeSeparator(QLocale()));
+    FUi->FeedStatus->setText(texts.Text);
+    FUi->FeedStatus->setToolTip(texts.ToolTip);
 }

@@ -116,6 +116,9 @@ void TMainFormUi::CreateStatusBar(QWidget& Form)
     Edit1->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     Edit1->setMinimumWidth(100);
     StatusBar1->addWidget(Edit1, 1);
+    // permanent, so that a passing message hides the address but not the feed's state
+    FeedStatus = new QLabel(StatusBar1);
+    StatusBar1->addPermanentWidget(FeedStatus);
     StatusBar1->setContentsMargins(4, 0, 0, 0);
     Form.layout()->addWidget(StatusBar1);
 }

@@ -36,6 +36,7 @@ struct TMainFormUi {
     // Status bar
     QStatusBar* StatusBar1 = nullptr;
     QLineEdit* Edit1 = nullptr;
+    QLabel* FeedStatus = nullptr;  // how fresh the feed is; its tool tip says why a poll failed
     // Report list column
     QLabel* Label7 = nullptr;
     QLabel* Label3 = nullptr;

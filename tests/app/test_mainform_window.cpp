@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -372,6 +373,44 @@ TEST_F(MainFormWindow, SettingsAreWrittenSoonAfterTheWindowStopsMoving)
     Form->move(target + QPoint(5, 0));
     Form->close();
     EXPECT_TRUE(SettingsFile().contains(QStringLiteral("MainLeft=%1\r\n").arg(target.x() + 5)));
+}
+
+TEST_F(MainFormWindow, TheStatusBarFollowsTheFeedThroughFailureAndRecovery)
+{
+    Open(false);
+    QLabel* status = Form->Ui().FeedStatus;
+    ASSERT_TRUE(WaitForReports(3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith(QStringLiteral("最終取得 ")); }, 10000))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->toolTip().isEmpty());
+
+    const auto pollWith = [&](const QByteArray& Body) {
+        {
+            std::lock_guard lock(FLock);
+            FList = Body;
+        }
+        const int requests = FServer->ListRequests();
+        Form->Ui().SpeedButton5->click();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FServer->ListRequests() > requests; }, 10000));
+        EXPECT_TRUE(WaitForAccessEnd());
+        QTest::qWait(50);
+    };
+    const QByteArray list = FList;
+    pollWith("{\"not\": \"a list\"}");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^取得失敗 \\d\\d:\\d\\d:\\d\\d から$")).match(status->text()).hasMatch())
+        << status->text().toStdString();
+    EXPECT_FALSE(status->toolTip().isEmpty());
+    const QString failedSince = status->text();
+
+    // a second failure keeps the time the failing began
+    QTest::qWait(1100);
+    pollWith("[");
+    EXPECT_EQ(status->text(), failedSince);
+
+    pollWith(list);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("最終取得 "))) << status->text().toStdString();
+    EXPECT_TRUE(status->toolTip().isEmpty());
+    EXPECT_EQ(Form->Ui().ListView1->count(), 3);
 }
 
 }  // namespace
