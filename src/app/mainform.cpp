@@ -55,11 +55,8 @@ void TMainForm::CreateControls()
     FUi->Rectangle1->installEventFilter(this);
     FUi->StringGrid1->installEventFilter(this);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(200);
     Timer2 = new QTimer(this);
     Timer2->setInterval(FOptions.DetailTimeoutMs);
-    connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TMainForm::Timer2Timer);
     FSaveTimer = new QTimer(this);
     FSaveTimer->setSingleShot(true);
@@ -75,6 +72,8 @@ void TMainForm::CreateControls()
     connect(ui.SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
     connect(ui.SearchBox, &QLineEdit::textChanged, this, &TMainForm::SearchBoxChange);
     WireMapMenu();
+    // the count follows the selection however it moves, by click or by key
+    connect(ui.ListView1, &QListWidget::currentRowChanged, this, &TMainForm::ShowCount);
     connect(ui.ListView1, &QListWidget::itemClicked, this, [this](QListWidgetItem* Item) {
         ListView1ItemClick(Item);
         ListView1ItemClickEx(FUi->ListView1->row(Item));
@@ -125,13 +124,21 @@ void TMainForm::StartUp()
     LoadSettings();
     WriteLog(QStringLiteral("Tavrel"), QStringLiteral("Start"));
     FUi->PaintBox1->Prepare(FImageList1, *MapColors);
+    EqHistList->SetPushHook([this] { WakeUp(); });
+    DetailResultList->SetPushHook([this] { WakeUp(); });
     TFeedEndpoint endpoint{FOptions.Endpoint, FOptions.CaFile};
     FJMAAccess = std::make_unique<TJMAAccess>(
         endpoint, EqHistList.get(), DetailRequestList.get(), DetailResultList.get(),
         [this](bool OnOff) { Accessing(OnOff); },
         [this](std::function<void()> Fn) { QMetaObject::invokeMethod(this, std::move(Fn), Qt::QueuedConnection); });
     FJMAAccess->Start();
-    Timer1->start();
+}
+
+// Called on the feed thread when it pushes onto an empty list. A queued call dies with the
+// window; the thread is stopped before the lists go.
+void TMainForm::WakeUp()
+{
+    QMetaObject::invokeMethod(this, [this] { Timer1Timer(); }, Qt::QueuedConnection);
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)
@@ -149,7 +156,6 @@ void TMainForm::FormCloseQuery()
 void TMainForm::FormDestroy()
 {
     try {
-        Timer1->stop();
         Timer2->stop();
         FJMAAccess.reset();
         FUi->ListView1->ClearListviewRec();

@@ -88,11 +88,13 @@ private:
     void WriteSettings();
     void SettingsChanged();
 
+    // Takes what the feed thread pushed: new reports, then detail results.
     void Timer1Timer();
+    void WakeUp();
     void Timer2Timer();
     void TakeNewReports();
     void TakeDetailResults();
-    // Takes the records back from the result list; they are shown at the next tick.
+    // Takes the records back from the result list; they are shown when the window is next woken.
     void DrainDetailResults();
     void ShowCount();
     // The feed's state in the status bar, as the access that just ended left it.
@@ -116,7 +118,6 @@ private:
 
     std::unique_ptr<TMainFormUi> FUi;
     TMainFormOptions FOptions;
-    QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* FSaveTimer = nullptr;
     bool FTheFirst = false;
@@ -126,7 +127,7 @@ private:
     std::vector<QIcon> FIcons;
     TDetailRequests FDetailRequests;
     // Records back with their details, taken off the result list when an access started;
-    // shown at the next tick.
+    // shown when the window is next woken.
     std::vector<PJmaRec> FArrived;
     // The report the summary shows; details that come back for another one wait in their
     // record until it is chosen again.

@@ -19,19 +19,17 @@
 
 void TMainForm::Timer1Timer()
 {
-    Timer1->stop();
     try {
         TakeNewReports();
         TakeDetailResults();
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.Timer1Timer"), QString::fromUtf8(e.what()));
     }
-    Timer1->start();
 }
 
 void TMainForm::TakeNewReports()
 {
-    // Leaving the update mode repaints the whole list, so an idle tick does not enter it.
+    // Leaving the update mode repaints the whole list, so a call without news does not enter it.
     if (RecCount(EqHistList.get()) == 0) {
         ShowCount();
         return;
@@ -139,6 +137,8 @@ void TMainForm::Accessing(bool OnOff)
     FUi->AccessLED->SetFill(OnOff ? LedOn : LedOff);
     if (OnOff) {
         DrainDetailResults();
+        if (!FArrived.empty())
+            WakeUp();
         FDetailRequests.AccessStarted(RecCount(DetailRequestList.get()));
     } else {
         FDetailRequests.AccessEnded();

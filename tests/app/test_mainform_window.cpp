@@ -90,9 +90,14 @@ protected:
         return QTest::qWaitFor([&] { return Form->Ui().ListView1->count() == Count; }, 10000);
     }
 
+    // The indicator goes out while the feed thread still ends its access: a poll-now pressed
+    // in that moment belongs to the access that ends. The short wait lets the thread settle,
+    // so that a press after it asks for a poll of its own.
     bool WaitForAccessEnd()
     {
-        return QTest::qWaitFor([&] { return Form->Ui().AccessLED->Fill() == Silver; }, 10000);
+        const bool ended = QTest::qWaitFor([&] { return Form->Ui().AccessLED->Fill() == Silver; }, 10000);
+        QTest::qWait(100);
+        return ended;
     }
 
     void Click(int Row)
@@ -159,6 +164,10 @@ TEST_F(MainFormWindow, WithTheSwitchOffNewReportsAreSelectedButNotShown)
     EXPECT_EQ(Form->Ui().Label7->text(), QStringLiteral("3 / 3"));
     QTest::qWait(300);
     EXPECT_EQ(FServer->DetailRequests(UpdateNotice), 0);
+
+    // the count follows a selection moved by key, with no news from the feed
+    QTest::keyClick(Form->Ui().ListView1, Qt::Key_Up);
+    EXPECT_EQ(Form->Ui().Label7->text(), QStringLiteral("2 / 3"));
 }
 
 TEST_F(MainFormWindow, ClickingAReportFetchesItsDetailsOnce)
@@ -383,6 +392,7 @@ TEST_F(MainFormWindow, TheStatusBarFollowsTheFeedThroughFailureAndRecovery)
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith(QStringLiteral("最終取得 ")); }, 10000))
         << status->text().toStdString();
     EXPECT_TRUE(status->toolTip().isEmpty());
+    ASSERT_TRUE(WaitForAccessEnd());
 
     const auto pollWith = [&](const QByteArray& Body) {
         {
@@ -393,7 +403,6 @@ TEST_F(MainFormWindow, TheStatusBarFollowsTheFeedThroughFailureAndRecovery)
         Form->Ui().SpeedButton5->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return FServer->ListRequests() > requests; }, 10000));
         EXPECT_TRUE(WaitForAccessEnd());
-        QTest::qWait(50);
     };
     const QByteArray list = FList;
     pollWith("{\"not\": \"a list\"}");
