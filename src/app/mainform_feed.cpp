@@ -113,6 +113,8 @@ void TMainForm::RequestDetails(PJmaRec Rec)
     if (!Timer2->isActive())
         Timer2->start();
     FUi->Edit1->setText(QStringLiteral("URL: ") + DetailUrl(FOptions.Endpoint, Rec->Json));
+    // a field narrower than the address shows its beginning, not its end
+    FUi->Edit1->setCursorPosition(0);
 }
 
 void TMainForm::ListView1ItemClick(QListWidgetItem*)

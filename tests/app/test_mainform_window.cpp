@@ -149,6 +149,7 @@ TEST_F(MainFormWindow, ReportsArriveOldestFirstAndOnlyTheNewestIsShown)
     EXPECT_EQ(FServer->DetailRequests(Epicentre), 0);
     EXPECT_EQ(FServer->DetailRequests(EarlyIntensity), 0);
     EXPECT_EQ(Form->Ui().Edit1->text(), QStringLiteral("URL: ") + FServer->BaseUrl() + QStringLiteral("/bosai/quake/data/") + UpdateNotice);
+    EXPECT_EQ(Form->Ui().Edit1->cursorPosition(), 0) << "the address shows from its beginning";
     EXPECT_FALSE(Form->Ui().Memo1->toPlainText().isEmpty()) << "the headline of the update notice";
 }
 
