@@ -4,6 +4,7 @@
 // `tavrel-cli watch` between polls. A local HTTPS server stands in for the agency; a relay
 // in front of it counts the bytes both ways. Run by hand: build/…/bench/bench_feed.
 #include "core/folder.h"
+#include "compress.h"
 #include "democert.h"
 #include "feed/contentcoding.h"
 #include "feed/eqlist.h"
@@ -23,7 +24,6 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -49,17 +49,7 @@ QByteArray ReadFile(const QString& Path)
 
 QByteArray Gzip(const QByteArray& Data)
 {
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, Data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
-    stream.avail_in = static_cast<uInt>(Data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
+    return Compress(Data, 31);
 }
 
 double Median(std::vector<double> Values)

@@ -1,26 +1,10 @@
+#include "compress.h"
 #include "feed/contentcoding.h"
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
 
 namespace {
-
-// WindowBits 31 writes a gzip stream, 15 a zlib stream, -15 a raw deflate stream.
-QByteArray Compress(const QByteArray& Data, int WindowBits)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, Data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
-    stream.avail_in = static_cast<uInt>(Data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 TEST(DecodeBodyTest, InflatesWhatTheServerSaysAndRefusesTheRest)
 {

@@ -1,13 +1,13 @@
 // The feed thread against a server that misbehaves at random for a few thousand requests:
 // the thread must keep polling, hand on every published report exactly once, and keep its
 // memory flat.
+#include "compress.h"
 #include "feed/jmaaccess.h"
 
 #include "testservers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,17 +37,7 @@ constexpr std::size_t ServedWindow = 300;  // the list document holds the newest
 
 std::string Compress(const std::string& Data, int WindowBits)
 {
-    z_stream zs{};
-    deflateInit2(&zs, Z_BEST_SPEED, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, Data.size()), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
-    zs.avail_in = static_cast<uInt>(Data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
+    return ::Compress(QByteArray::fromStdString(Data), WindowBits).toStdString();
 }
 
 std::string Gzip(const std::string& Data)

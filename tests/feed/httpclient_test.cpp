@@ -1,3 +1,4 @@
+#include "compress.h"
 #include "feed/httpclient.h"
 
 #include "testservers.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,22 +23,6 @@ QByteArray ReadData(const char* Name)
     QFile file(QStringLiteral(TAVREL_TEST_DATA "/") + QLatin1String(Name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Name;
     return file.readAll();
-}
-
-// WindowBits 31 writes a gzip stream, 15 a zlib ("deflate") stream.
-QByteArray Compress(const QByteArray& Data, int WindowBits)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, Data.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
-    stream.avail_in = static_cast<uInt>(Data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
 }
 
 class HttpClientTest : public testing::Test {
