@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alert/notifysettings.h"
 #include "app/detailrequests.h"
 #include "app/settings.h"
 #include "basemap/drawmaprec.h"
@@ -133,6 +134,7 @@ private:
     // record until it is chosen again.
     const TJmaRec* FShownRec = nullptr;
     std::unique_ptr<TDrawMapRec> MapColors;
+    TNotifySettings FNotifySettings;
     std::unique_ptr<IniStore> FIniFile;
     std::unique_ptr<TJMAAccess> FJMAAccess;
 };

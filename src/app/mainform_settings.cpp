@@ -15,6 +15,7 @@ void TMainForm::LoadSettings()
     move(PlaceOnScreens(QRect(QPoint(settings.MainLeft, settings.MainTop), size())).topLeft());
     FUi->Rectangle1->SetFill(QColor::fromRgba(settings.TitleColor));
     MapColors = std::make_unique<TDrawMapRec>(settings.MapColors);
+    FNotifySettings = settings.Notify;
 }
 
 // Without a store (the file could not be read, or the window never started) nothing is
@@ -37,6 +38,7 @@ void TMainForm::WriteSettings()
     values.TitleColor = FUi->Rectangle1->Fill().rgba();
     if (MapColors)
         values.MapColors = *MapColors;
+    values.Notify = FNotifySettings;
     ::SaveSettings(*FIniFile, values);
 }
 

@@ -3,7 +3,6 @@
 #include "core/folder.h"
 #include "core/log.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -114,6 +113,20 @@ void WriteColour(IniStore& Store, const QString& Section, const QString& Key, TA
     Store.WriteString(Section, Key, ColourText(Value));
 }
 
+TNotifySettings ReadNotify(const IniStore& Store)
+{
+    TSettingPairs pairs;
+    for (const QString& key : Store.Keys(NotifySection))
+        pairs.emplace_back(key, Store.ReadString(NotifySection, key, QString()));
+    return ReadNotifySettings(pairs);
+}
+
+void WriteNotify(IniStore& Store, const TNotifySettings& Values)
+{
+    for (const auto& [key, value] : WriteNotifySettings(Values))
+        Store.WriteString(NotifySection, key, value);
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseSettingsInt(QStringView Text)
@@ -180,6 +193,7 @@ TSettings LoadSettings(const IniStore& Store, const QLocale& Locale)
     // A blend outside 0..1 would push the map's colours out of range; it is clamped, and
     // written back so.
     m.KenkyoBlend = std::clamp(ReadFloat(Store, QStringLiteral("KenkyoBlend"), m.KenkyoBlend, Locale), 0.0f, 1.0f);
+    s.Notify = ReadNotify(Store);
     return s;
 }
 
@@ -205,6 +219,7 @@ void SaveSettings(IniStore& Store, const TSettings& Values, const QLocale& Local
     WriteColour(Store, MapSection, QStringLiteral("ForeignGrad2"), m.ForeignGrad2);
     WriteBool(Store, QStringLiteral("IsKenkyoDraw"), m.IsKenkyoDraw);
     Store.WriteString(MapSection, QStringLiteral("KenkyoBlend"), FloatText(m.KenkyoBlend, Locale));
+    WriteNotify(Store, Values.Notify);
 
     try {
         Store.UpdateFile();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alert/notifysettings.h"
 #include "app/inistore.h"
 #include "basemap/drawmaprec.h"
 
@@ -10,13 +11,14 @@
 #include <memory>
 #include <optional>
 
-// What the settings file holds: the window's position, the title bar's colour and the map
-// colours.
+// What the settings file holds: the window's position, the title bar's colour, the map
+// colours and the alerts.
 struct TSettings {
     int MainLeft = 200;
     int MainTop = 200;
     TAlphaColor TitleColor = 0xFF87CEFA;
     TDrawMapRec MapColors;
+    TNotifySettings Notify;
 };
 
 // How long after the window last moved or was resized the settings are written.
@@ -31,12 +33,12 @@ QString SettingsFileName();
 // "TMainForm.LoadSettings": the defaults apply and the close must not overwrite the file.
 std::unique_ptr<IniStore> OpenSettings(const QString& FileName);
 
-// Reads the eighteen keys. Missing or bad values take their defaults; a bad colour also
-// writes the log line "TMainForm.LoadSettings" naming the key and the value. KenkyoBlend is
-// clamped to 0..1.
+// Reads the eighteen keys of the window and the map colours and the section of the alerts.
+// Missing or bad values take their defaults; a bad colour or alert value also writes the log
+// line "TMainForm.LoadSettings" naming the key and the value. KenkyoBlend is clamped to 0..1.
 TSettings LoadSettings(const IniStore& Store, const QLocale& Locale = QLocale::system());
 
-// Writes the eighteen keys in their order and the store to its file. A file that cannot be
+// Writes the eighteen keys and the alerts' section in their order and the store to its file. A file that cannot be
 // written gives the log line "TMainForm.SaveSettings"; nothing is thrown.
 void SaveSettings(IniStore& Store, const TSettings& Values, const QLocale& Locale = QLocale::system());
 

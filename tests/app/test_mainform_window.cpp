@@ -327,9 +327,10 @@ TEST_F(MainFormWindow, ClosingSavesTheSettingsAndLogsStartAndEnd)
         if (line.contains(u'='))
             keys << line.section(u'=', 0, 0);
     }
-    EXPECT_EQ(keys.size(), 18) << keys.join(u' ').toStdString();
+    EXPECT_EQ(keys.size(), 24) << keys.join(u' ').toStdString();
     EXPECT_TRUE(keys.contains(QStringLiteral("MainLeft")));
     EXPECT_TRUE(keys.contains(QStringLiteral("KenkyoBlend")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("MinIntensity")));
     EXPECT_TRUE(lines.contains(QStringLiteral("TitleColor=$FF112233")));
 
     QFile log(FFolder.filePath(QStringLiteral("Tavrel.log")));

@@ -62,9 +62,10 @@ const QByteArray DefaultFile =
     "[MapColor]\r\nIsSeaMono=0\r\nSeaMono=$FF3070FF\r\nSeaGrad1=$FF50A0FF\r\nSeaGrad2=$FF4070FF\r\n"
     "IsJapanMono=0\r\nJapanMono=$FF008000\r\nJapanGrad1=$FF2E8B57\r\nJapanGrad2=$FF404040\r\n"
     "IsForeignDraw=1\r\nIsForeignMono=0\r\nForeignMono=$FF2B56FF\r\nForeignGrad1=$FF778899\r\n"
-    "ForeignGrad2=$FF404040\r\nIsKenkyoDraw=1\r\nKenkyoBlend=0.30\r\n\r\n";
+    "ForeignGrad2=$FF404040\r\nIsKenkyoDraw=1\r\nKenkyoBlend=0.30\r\n\r\n"
+    "[Notify]\r\nEnabled=1\r\nMinIntensity=3\r\nAreas=\r\nSound=1\r\nRaise=5-\r\nCommand=\r\n\r\n";
 
-TEST_F(Settings, MissingFileGivesDefaultsAndWritesTheEighteenKeys)
+TEST_F(Settings, MissingFileGivesDefaultsAndWritesEveryKey)
 {
     EXPECT_EQ(SettingsFileName(), Dir.filePath(QStringLiteral("Tavrel.ini")));
     auto store = OpenSettings(SettingsFileName());

@@ -99,10 +99,8 @@ std::optional<TWatchSettings> ReadSettings(const QString& IniPath)
         PrintError(IniPath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         return std::nullopt;
     }
-    TSettingPairs pairs;
-    for (const QString& key : store.Keys(NotifySection))
-        pairs.emplace_back(key, store.ReadString(NotifySection, key, QString()));
-    return TWatchSettings{ReadNotifySettings(pairs), LoadSettings(store).MapColors};
+    const TSettings settings = LoadSettings(store);
+    return TWatchSettings{settings.Notify, settings.MapColors};
 }
 
 void PrintLine(const nlohmann::ordered_json& Line)
