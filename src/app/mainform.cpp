@@ -12,6 +12,7 @@
 #include "intensitymap/imagelist.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -145,10 +146,18 @@ void TMainForm::closeEvent(QCloseEvent* Event)
 {
     FormCloseQuery();
     Event->accept();
+    // Only the close of the last shown window ends the run by itself; a window hidden in the
+    // tray is not shown.
+    if (!isVisible())
+        QCoreApplication::quit();
 }
 
 void TMainForm::FormCloseQuery()
 {
+    // a second close (a quit signal after the exit button) would save and log twice
+    if (FClosed)
+        return;
+    FClosed = true;
     SaveSettings();
     WriteLog(QStringLiteral("Tavrel"), QStringLiteral("Terminate"));
 }

@@ -56,6 +56,10 @@ public:
     // (true) and the end (false) of every access.
     void Accessing(bool OnOff);
 
+    // Whether the window was closed (settings saved, "Terminate" logged); it may be hidden
+    // without being closed.
+    bool Closed() const { return FClosed; }
+
     // Shows the summary of a report and empties what showed the last one.
     void ShowItem(const TJmaRec& Rec);
     // Shows the details of a report whose details are at hand: comment, tree or memo, map.
@@ -122,6 +126,7 @@ private:
     QTimer* Timer2 = nullptr;
     QTimer* FSaveTimer = nullptr;
     bool FTheFirst = false;
+    bool FClosed = false;
     // The pictures of ImageList1, decoded once: as images for the composer and as icons for
     // the report list and the tree.
     std::vector<QImage> FImageList1;

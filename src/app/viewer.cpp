@@ -12,10 +12,10 @@ namespace {
 // How long a second start waits for the running viewer to answer.
 constexpr int ActivateTimeoutMs = 5000;
 
-void CloseOnce(QWidget& Window)
+// A window hidden in the tray is not closed yet: it, too, saves and logs "Terminate".
+void CloseOnce(TMainForm& Window)
 {
-    // a second close would save and log "Terminate" twice
-    if (Window.isVisible())
+    if (!Window.Closed())
         Window.close();
 }
 

@@ -64,11 +64,17 @@ protected:
 
 TEST_F(ViewerProcessTest, QuitSignalClosesTheWindowAsTheExitButtonDoes)
 {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    struct Case {
+        int Signal;
+        QStringList Args;
+    };
+    // a window hidden in the tray is still open: it closes as a shown one does
+    const Case cases[] = {{SIGTERM, {}}, {SIGINT, {}}, {SIGHUP, {}}, {SIGTERM, {QStringLiteral("--hidden")}}};
+    for (const auto& [signal, args] : cases) {
+        SCOPED_TRACE(testing::Message() << signal << ' ' << args.join(u' ').toStdString());
         QFile::remove(FFolder.filePath(QStringLiteral("Tavrel.ini")));
         QFile::remove(FFolder.filePath(QStringLiteral("Tavrel.log")));
-        QProcess& viewer = Start();
+        QProcess& viewer = Start(args);
         ASSERT_TRUE(WaitForLine(viewer, "started"));
         ::kill(static_cast<pid_t>(viewer.processId()), signal);
         ASSERT_TRUE(viewer.waitForFinished(WaitMs));

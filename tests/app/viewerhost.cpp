@@ -1,9 +1,9 @@
 // The viewer run as the program runs it, on a given folder and a feed address that refuses
 // connections, for tests of how a run starts and ends. Prints "started" once the window is
 // shown; with --minimized it minimises the window and prints "restored" when something
-// brings it back.
+// brings it back; with --hidden it hides the window as the tray icon does.
 //
-// viewerhost FOLDER [--minimized]
+// viewerhost FOLDER [--minimized | --hidden]
 
 #include "app/defaultfont.h"
 #include "app/viewer.h"
@@ -50,10 +50,12 @@ int main(int argc, char* argv[])
         TMainFormOptions options;
         options.Endpoint = QStringLiteral("https://127.0.0.1:1");
         options.Folder = QString::fromLocal8Bit(argv[1]);
-        const bool minimized = argc > 2 && QByteArray(argv[2]) == "--minimized";
-        status = RunViewer(app, options, [minimized](TMainForm& Form) {
-            if (minimized)
+        const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+        status = RunViewer(app, options, [mode](TMainForm& Form) {
+            if (mode == "--minimized")
                 WatchForRestore(Form);
+            else if (mode == "--hidden")
+                Form.hide();
             Say("started");
         });
     }
