@@ -42,6 +42,7 @@ TMainFormOptions TMainFormOptions::Program()
 {
     TMainFormOptions options;
     options.Endpoint = TFeedEndpoint{}.BaseUrl;
+    options.Alerts = TAlertOutlets{};
     return options;
 }
 
@@ -125,6 +126,7 @@ void TMainForm::StartUp()
     LoadSettings();
     WriteLog(QStringLiteral("Tavrel"), QStringLiteral("Start"));
     FUi->PaintBox1->Prepare(FImageList1, *MapColors);
+    CreateAlerts();
     EqHistList->SetPushHook([this] { WakeUp(); });
     DetailResultList->SetPushHook([this] { WakeUp(); });
     TFeedEndpoint endpoint{FOptions.Endpoint, FOptions.CaFile};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "alert/notifysettings.h"
+#include "alert/alerter.h"
 #include "app/detailrequests.h"
 #include "app/settings.h"
 #include "basemap/drawmaprec.h"
@@ -8,11 +8,13 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QListWidgetItem;
@@ -36,6 +38,8 @@ struct TMainFormOptions {
     int SettingsSaveDelayMs = SettingsSaveDelay;  // settings written this long after the window stops moving
     // Asks where the map is saved, offering Suggested; empty: the user cancelled.
     std::function<QString(QWidget* Parent, const QString& Suggested)> PickImagePath = AskImagePath;
+    // Where alerts go (the program: the session bus); none: the window does not alert.
+    std::optional<TAlertOutlets> Alerts;
 
     static TMainFormOptions Program();
 };
@@ -121,6 +125,17 @@ private:
     void MenuItem2Click();
     void StartAtLoginClick(bool On);
 
+    // The alerter, made with the settings.
+    void CreateAlerts();
+    // A listed report goes to the alerter; the details it wants are asked for by
+    // RequestAlertDetails once the window has asked for those it shows.
+    void AlertReport(PJmaRec Rec, bool Backlog);
+    void RequestAlertDetails();
+    void AlertDetailsArrived(PJmaRec Rec);
+    void AlertShow(const QString& Json);
+    void AlertCopyMap(const QString& Json);
+    QListWidgetItem* FindReport(const QString& Json) const;
+
     std::unique_ptr<TMainFormUi> FUi;
     TMainFormOptions FOptions;
     QTimer* Timer2 = nullptr;
@@ -140,6 +155,10 @@ private:
     const TJmaRec* FShownRec = nullptr;
     std::unique_ptr<TDrawMapRec> MapColors;
     TNotifySettings FNotifySettings;
+    std::unique_ptr<TAlerter> FAlerter;
+    // Reports whose details the alerter waits for, and those of them not yet asked for.
+    QSet<const TJmaRec*> FAlertDetails;
+    std::vector<PJmaRec> FAlertRequests;
     std::unique_ptr<IniStore> FIniFile;
     std::unique_ptr<TJMAAccess> FJMAAccess;
 };

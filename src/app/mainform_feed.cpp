@@ -39,8 +39,14 @@ void TMainForm::TakeNewReports()
     try {
         while (TEqHistRec* popped = PopRec(EqHistList.get())) {
             std::unique_ptr<TEqHistRec> envelope(popped);
-            if (envelope->JmaRec)
-                lastIndex = FUi->ListView1->AddToListview(std::move(envelope->JmaRec));
+            const PJmaRec rec = envelope->JmaRec.get();
+            if (!rec)
+                continue;
+            const int index = FUi->ListView1->AddToListview(std::move(envelope->JmaRec));
+            if (index < 0)
+                continue;
+            lastIndex = index;
+            AlertReport(rec, envelope->Backlog);
         }
         if (lastIndex >= 0) {
             QListWidgetItem* item = FUi->ListView1->item(lastIndex);
@@ -50,6 +56,7 @@ void TMainForm::TakeNewReports()
         ShowCount();
         if (lastIndex >= 0 && FUi->Switch1->isChecked())
             ShowLastItem(FUi->ListView1->item(lastIndex));
+        RequestAlertDetails();
     } catch (...) {
         FUi->ListView1->setUpdatesEnabled(true);
         throw;
@@ -65,6 +72,7 @@ void TMainForm::TakeDetailResults()
     for (PJmaRec rec : arrived) {
         if (rec == FShownRec)
             ShowDetails(*rec);
+        AlertDetailsArrived(rec);
         Timer2->stop();
         FUi->ListView1->setEnabled(true);
     }

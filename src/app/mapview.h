@@ -51,6 +51,9 @@ public:
     const TCopyMenu& CopyMenu() const { return FMenu; }
     // The pixels "最適な画像をコピー" copies: the region of interest; null before any map.
     QImage BestImage() const;
+    // What BestImage would give were Rec's details shown; null when showing them composes no
+    // map. Composed apart: what the view shows stays as it is.
+    QImage BestImageOf(const TJmaRec& Rec);
     // What the view shows, for tests and benchmarks: the map composed last (null before the
     // first), unless Blank.
     const QImage& Bitmap() const { return FBitmap; }

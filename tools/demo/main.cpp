@@ -83,6 +83,7 @@ int Run(QApplication& App)
     options.Folder = folder.path();
     options.AccessIntervalSec = 2;
     options.DetailTimeoutMs = 3000;
+    options.Alerts = TAlertOutlets{};
     TMainForm form(options);
     form.show();
     if (parser.isSet(grab)) {
