@@ -6,6 +6,7 @@
 #include "app/mapview.h"
 #include "app/reportlist.h"
 #include "app/reporttexts.h"
+#include "app/trayicon.h"
 #include "core/folder.h"
 #include "core/log.h"
 #include "feed/jmaaccess.h"

@@ -22,6 +22,7 @@ class QTimer;
 
 class IniStore;
 class TJMAAccess;
+class TTrayIcon;
 struct TMainFormUi;
 
 // The save dialog for a PNG picture, opened on Suggested.
@@ -125,13 +126,15 @@ private:
     void MenuItem2Click();
     void StartAtLoginClick(bool On);
 
-    // The alerter, made with the settings.
+    // Alerts: the alerter and the tray icon, made with the settings.
     void CreateAlerts();
+    void CreateTrayIcon();
     // A listed report goes to the alerter; the details it wants are asked for by
     // RequestAlertDetails once the window has asked for those it shows.
     void AlertReport(PJmaRec Rec, bool Backlog);
     void RequestAlertDetails();
     void AlertDetailsArrived(PJmaRec Rec);
+    void ShowInTray(const TJmaRec& Rec);
     void AlertShow(const QString& Json);
     void AlertCopyMap(const QString& Json);
     QListWidgetItem* FindReport(const QString& Json) const;
@@ -156,6 +159,7 @@ private:
     std::unique_ptr<TDrawMapRec> MapColors;
     TNotifySettings FNotifySettings;
     std::unique_ptr<TAlerter> FAlerter;
+    std::unique_ptr<TTrayIcon> FTrayIcon;
     // Reports whose details the alerter waits for, and those of them not yet asked for.
     QSet<const TJmaRec*> FAlertDetails;
     std::vector<PJmaRec> FAlertRequests;

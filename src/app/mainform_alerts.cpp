@@ -5,6 +5,7 @@
 #include "app/mapview.h"
 #include "app/reportlist.h"
 #include "app/reporttexts.h"
+#include "app/trayicon.h"
 #include "app/viewer.h"
 #include "core/log.h"
 
@@ -26,6 +27,7 @@ bool DetailsRead(const TJmaRec& Rec)
 
 void TMainForm::CreateAlerts()
 {
+    CreateTrayIcon();
     if (!FOptions.Alerts)
         return;
     TAlertOutlets outlets = *FOptions.Alerts;
@@ -34,6 +36,20 @@ void TMainForm::CreateAlerts()
     connect(FAlerter.get(), &TAlerter::ShowRequested, this, &TMainForm::AlertShow);
     connect(FAlerter.get(), &TAlerter::CopyMapRequested, this, &TMainForm::AlertCopyMap);
     connect(FAlerter.get(), &TAlerter::RaiseRequested, this, [this] { ShowInFront(*this); });
+}
+
+void TMainForm::CreateTrayIcon()
+{
+    if (!TTrayIcon::Available()) {
+        WriteLog(QStringLiteral("TMainForm.CreateTrayIcon"), QStringLiteral("the desktop offers no system tray"));
+        return;
+    }
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(AppId), FIcons.empty() ? QIcon() : FIcons.front());
+    FTrayIcon = std::make_unique<TTrayIcon>(*this, icon, [this](bool Paused) {
+        if (FAlerter)
+            FAlerter->SetPaused(Paused);
+    });
+    FTrayIcon->Show();
 }
 
 void TMainForm::AlertReport(PJmaRec Rec, bool Backlog)
@@ -69,6 +85,15 @@ void TMainForm::AlertDetailsArrived(PJmaRec Rec)
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.AlertDetailsArrived"), QString::fromUtf8(e.what()));
     }
+}
+
+void TMainForm::ShowInTray(const TJmaRec& Rec)
+{
+    if (!FTrayIcon)
+        return;
+    const int index = ListImageIndex(Rec);
+    const QIcon picture = index >= 0 && index < static_cast<int>(FIcons.size()) ? FIcons[index] : QIcon();
+    FTrayIcon->ShowReport(picture, AlertSummary(Rec) + u'\n' + AlertBody(Rec));
 }
 
 QListWidgetItem* TMainForm::FindReport(const QString& Json) const

@@ -57,6 +57,8 @@ void TMainForm::TakeNewReports()
         if (lastIndex >= 0 && FUi->Switch1->isChecked())
             ShowLastItem(FUi->ListView1->item(lastIndex));
         RequestAlertDetails();
+        if (lastIndex >= 0)
+            ShowInTray(*TReportList::ItemRec(FUi->ListView1->item(lastIndex)));
     } catch (...) {
         FUi->ListView1->setUpdatesEnabled(true);
         throw;
