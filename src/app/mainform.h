@@ -39,7 +39,8 @@ struct TMainFormOptions {
     int SettingsSaveDelayMs = SettingsSaveDelay;  // settings written this long after the window stops moving
     // Asks where the map is saved, offering Suggested; empty: the user cancelled.
     std::function<QString(QWidget* Parent, const QString& Suggested)> PickImagePath = AskImagePath;
-    // Where alerts go (the program: the session bus); none: the window does not alert.
+    // Where alerts go (the program: the session bus); none: the window neither alerts nor
+    // has a tray icon.
     std::optional<TAlertOutlets> Alerts;
 
     static TMainFormOptions Program();

@@ -27,7 +27,6 @@ bool DetailsRead(const TJmaRec& Rec)
 
 void TMainForm::CreateAlerts()
 {
-    CreateTrayIcon();
     if (!FOptions.Alerts)
         return;
     TAlertOutlets outlets = *FOptions.Alerts;
@@ -36,6 +35,7 @@ void TMainForm::CreateAlerts()
     connect(FAlerter.get(), &TAlerter::ShowRequested, this, &TMainForm::AlertShow);
     connect(FAlerter.get(), &TAlerter::CopyMapRequested, this, &TMainForm::AlertCopyMap);
     connect(FAlerter.get(), &TAlerter::RaiseRequested, this, [this] { ShowInFront(*this); });
+    CreateTrayIcon();
 }
 
 void TMainForm::CreateTrayIcon()
