@@ -1,4 +1,4 @@
-#include "testservers.h"
+#include "../feed/testservers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
