@@ -5,10 +5,11 @@
 // in front of it counts the bytes both ways. Run by hand: build/…/bench/bench_feed.
 #include "core/folder.h"
 #include "compress.h"
-#include "democert.h"
 #include "feed/contentcoding.h"
 #include "feed/eqlist.h"
 #include "feed/jmaaccess.h"
+#include "httpsserver.h"
+#include "loopback.h"
 
 #include <httplib.h>
 
@@ -88,12 +89,12 @@ long ContextSwitches(qint64 Pid)
 // Last-Modified, and 304 for a request that names the list as it is.
 class TListServer {
 public:
-    TListServer(const TDemoCert& Cert, QByteArray List)
-        : FServer(Cert.CertFile.toLocal8Bit().constData(), Cert.KeyFile.toLocal8Bit().constData())
-        , FGzip(Gzip(List).toStdString())
+    TListServer(const TServerCert& Cert, QByteArray List)
+        : FGzip(Gzip(List).toStdString())
+        , FServer(Cert)
     {
-        FServer.set_keep_alive_max_count(1000000);
-        FServer.Get(ListPath, [this](const httplib::Request& req, httplib::Response& res) {
+        FServer.Http().set_keep_alive_max_count(1000000);
+        FServer.Http().Get(ListPath, [this](const httplib::Request& req, httplib::Response& res) {
             ++FRequests;
             if (FValidators) {
                 res.set_header("ETag", "\"5f1e-63a1b2c3d4e5f\"");
@@ -106,31 +107,21 @@ public:
             res.set_header("Content-Encoding", "gzip");
             res.set_content(FGzip, "application/json");
         });
-        FPort = FServer.bind_to_any_port("127.0.0.1");
-        FThread = std::thread([this] { FServer.listen_after_bind(); });
-        while (!FServer.is_running())
-            std::this_thread::sleep_for(10ms);
-    }
-    ~TListServer()
-    {
-        FServer.stop();
-        FThread.join();
+        FServer.Start();
     }
     void SendValidators(bool On) { FValidators = On; }
     // Seconds a kept-alive connection may stay idle; shorter than the poll interval, the
     // next poll connects anew (with a resumed TLS session).
-    void SetKeepAlive(std::chrono::seconds Idle) { FServer.set_keep_alive_timeout(Idle.count()); }
-    int Port() const { return FPort; }
+    void SetKeepAlive(std::chrono::seconds Idle) { FServer.Http().set_keep_alive_timeout(Idle.count()); }
+    int Port() const { return FServer.Port(); }
     int Requests() const { return FRequests.load(); }
     std::size_t GzipSize() const { return FGzip.size(); }
 
 private:
-    httplib::SSLServer FServer;
     std::string FGzip;
     std::atomic<bool> FValidators{true};
     std::atomic<int> FRequests{0};
-    int FPort = 0;
-    std::thread FThread;
+    THttpsServer FServer;  // last: it stops before the members its handler reads go
 };
 
 // Forwards TCP connections from its own port to Target and counts the bytes both ways.
@@ -139,15 +130,7 @@ public:
     explicit TCountingRelay(int Target)
         : FTarget(Target)
     {
-        FListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(FListener, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(FListener, 8);
-        ::getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length);
-        FPort = ntohs(address.sin_port);
+        FListener = ListenOnLoopback(FPort);
         FThread = std::thread([this] { Accept(); });
     }
     ~TCountingRelay()
@@ -158,7 +141,7 @@ public:
             pipe.join();
         ::close(FListener);
     }
-    QString BaseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(FPort); }
+    QString BaseUrl() const { return LoopbackUrl(FPort); }
     long Bytes() const { return FBytes.load(); }
     int Connections() const { return FConnections.load(); }
 
@@ -265,7 +248,7 @@ struct TPollCost {
     double CpuMs = 0;
 };
 
-TPollCost UnchangedPolls(TListServer& Server, TCountingRelay& Relay, const TDemoCert& Cert, bool Validators,
+TPollCost UnchangedPolls(TListServer& Server, TCountingRelay& Relay, const TServerCert& Cert, bool Validators,
                          std::chrono::milliseconds Pause)
 {
     Server.SendValidators(Validators);
@@ -283,7 +266,7 @@ TPollCost UnchangedPolls(TListServer& Server, TCountingRelay& Relay, const TDemo
     return {Median(bytes), Median(cpu)};
 }
 
-double FirstPollCpuMs(TCountingRelay& Relay, const TDemoCert& Cert)
+double FirstPollCpuMs(TCountingRelay& Relay, const TServerCert& Cert)
 {
     std::vector<double> cpu;
     for (int i = 0; i < Samples; ++i) {
@@ -330,7 +313,7 @@ double JsonLoadsMs(const QString& ListFile)
 }
 
 // Wake-ups per second of `tavrel-cli watch --interval 300` between polls.
-double IdleWakeUpsPerSecond(TListServer& Server, const TDemoCert& Cert, std::chrono::seconds Span)
+double IdleWakeUpsPerSecond(TListServer& Server, const TServerCert& Cert, std::chrono::seconds Span)
 {
     QProcess watch;
     watch.start(QStringLiteral(TAVREL_CLI),
@@ -356,7 +339,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     SetAppFolder(folder.path());
-    const TDemoCert cert = MakeDemoCert(folder.path());
+    const TServerCert cert = MakeServerCert(folder.path());
     const QString listFile = QStringLiteral(TAVREL_TEST_DATA "/list.json");
     const QByteArray list = ReadFile(listFile);
 

@@ -7,8 +7,8 @@
 #include "app/mainformui.h"
 #include "app/reportlist.h"
 #include "core/folder.h"
-#include "demoserver.h"
 #include "feed/jmaaccess.h"
+#include "feedserver.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -79,9 +79,9 @@ QByteArray ListBody(int Published)
 void BM_Soak(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const TDemoCert cert = MakeDemoCert(dir.path());
+    const TServerCert cert = MakeServerCert(dir.path());
     std::atomic<int> published{0};
-    TDemoFeedServer server(cert, [&published](int) { return ListBody(published.load()); });
+    TFeedServer server(cert, [&published](int) { return ListBody(published.load()); });
 
     TMainFormOptions options;
     options.Endpoint = server.BaseUrl();

@@ -1,8 +1,8 @@
 #include "alert/alerter.h"
 
-#include "../feed/testservers.h"
 #include "fakenotifications.h"
 #include "privatebus.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "alert/commandhook.h"
 #include "feed/recordjson.h"
 
-#include "../feed/testservers.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 

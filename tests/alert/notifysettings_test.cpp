@@ -1,6 +1,6 @@
 #include "alert/notifysettings.h"
 
-#include "../feed/testservers.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 

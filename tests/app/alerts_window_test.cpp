@@ -9,10 +9,10 @@
 #include "app/reportlist.h"
 #include "app/switch.h"
 #include "core/log.h"
-#include "democert.h"
-#include "demoserver.h"
 #include "fakenotifications.h"
+#include "feedserver.h"
 #include "privatebus.h"
+#include "servercert.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -72,10 +72,10 @@ public:
     {
         EXPECT_TRUE(FFolder.isValid());
         EXPECT_TRUE(FBus.IsUp());
-        const TDemoCert cert = MakeDemoCert(FFolder.path());
+        const TServerCert cert = MakeServerCert(FFolder.path());
         FCaFile = cert.CaFile;
         FList = List({Old});
-        FServer = std::make_unique<TDemoFeedServer>(cert, [this](int) {
+        FServer = std::make_unique<TFeedServer>(cert, [this](int) {
             std::lock_guard lock(FLock);
             return FList;
         });
@@ -178,7 +178,7 @@ private:
     QString FCaFile;
     std::mutex FLock;
     QByteArray FList;
-    std::unique_ptr<TDemoFeedServer> FServer;
+    std::unique_ptr<TFeedServer> FServer;
 
 public:
     // Goes first: its alerts hold a connection to the bus, its feed thread the server.

@@ -7,9 +7,9 @@
 #include "app/reportlist.h"
 #include "app/switch.h"
 #include "core/log.h"
-#include "democert.h"
-#include "demoserver.h"
 #include "feed/jmaaccess.h"
+#include "feedserver.h"
+#include "servercert.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +53,10 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         ASSERT_TRUE(FFolder.isValid());
-        const TDemoCert cert = MakeDemoCert(FFolder.path());
+        const TServerCert cert = MakeServerCert(FFolder.path());
         FCaFile = cert.CaFile;
         FList = ReadTestData(QStringLiteral("list_kumamoto.json"));
-        FServer = std::make_unique<TDemoFeedServer>(cert, [this](int) {
+        FServer = std::make_unique<TFeedServer>(cert, [this](int) {
             std::lock_guard lock(FLock);
             return FList;
         });
@@ -125,7 +125,7 @@ protected:
     QString FCaFile;
     std::mutex FLock;
     QByteArray FList;
-    std::unique_ptr<TDemoFeedServer> FServer;
+    std::unique_ptr<TFeedServer> FServer;
     int FSaveDelayMs = SettingsSaveDelay;
     std::unique_ptr<TMainForm> Form;
 };

@@ -1,4 +1,5 @@
-#include "../feed/testservers.h"
+#include "httpsserver.h"
+#include "testpki.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -39,7 +40,7 @@ protected:
     {
         ASSERT_TRUE(FFolder.isValid());
         FPki = MakeTestPki(FFolder.path());
-        FServer = std::make_unique<TTestHttpsServer>(FPki);
+        FServer = std::make_unique<THttpsServer>(FPki);
         const std::string list = nlohmann::json::array({
             {{"json", "20260728163148_20260728162718_VXSE5k_1.json"}, {"ttl", "震源・震度情報"}, {"anm", "熊本県熊本地方"}},
             {{"json", "20260728162848_20260728162718_VXSE51_0.json"}, {"ttl", "震度速報"}},
@@ -77,7 +78,7 @@ protected:
 
     QTemporaryDir FFolder;
     TTestPki FPki;
-    std::unique_ptr<TTestHttpsServer> FServer;
+    std::unique_ptr<THttpsServer> FServer;
     std::atomic<int> FListRequests{0};
     QProcess FProcess;
 };

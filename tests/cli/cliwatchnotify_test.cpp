@@ -1,6 +1,7 @@
-#include "../feed/testservers.h"
 #include "fakenotifications.h"
+#include "httpsserver.h"
 #include "privatebus.h"
+#include "testpki.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,7 +34,7 @@ protected:
         ASSERT_TRUE(FBus.IsUp());
         ASSERT_TRUE(FNotifications.Serve(FBus.Connect(QStringLiteral("server"))));
         FPki = MakeTestPki(FFolder.path());
-        FServer = std::make_unique<TTestHttpsServer>(FPki);
+        FServer = std::make_unique<THttpsServer>(FPki);
         const nlohmann::json old = {{"json", "20260728162848_20260728162718_VXSE51_0.json"}, {"eid", "20260728162718"},
                                     {"ttl", "震度速報"}, {"maxi", "7"}};
         const nlohmann::json fresh = {{"json", NewReport}, {"eid", "20260801120000"}, {"ttl", "震源・震度情報"},
@@ -65,7 +66,7 @@ protected:
     TPrivateBus FBus;
     TFakeNotifications FNotifications;
     TTestPki FPki;
-    std::unique_ptr<TTestHttpsServer> FServer;
+    std::unique_ptr<THttpsServer> FServer;
     std::atomic<int> FListRequests{0};
     QProcess FProcess;
 };

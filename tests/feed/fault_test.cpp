@@ -4,7 +4,9 @@
 #include "compress.h"
 #include "feed/jmaaccess.h"
 
-#include "testservers.h"
+#include "httpsserver.h"
+#include "testlog.h"
+#include "testpki.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -243,7 +245,7 @@ private:
         res.set_content(Body, "application/json");
     }
 
-    TTestHttpsServer FServer;
+    THttpsServer FServer;
     const std::string FBomb;
     mutable std::mutex FLock;
     std::mt19937 FRandom{20240101};

@@ -1,7 +1,9 @@
 #include "compress.h"
 #include "feed/httpclient.h"
 
-#include "testservers.h"
+#include "httpsserver.h"
+#include "rawtlsserver.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,7 @@ protected:
 TEST_F(HttpClientTest, ReadsBodiesAndTreatsErrorStatusesAsEmpty)
 {
     const QByteArray list = ReadData("list.json");
-    TTestHttpsServer server(FPki);
+    THttpsServer server(FPki);
     auto& http = server.Http();
     http.Get("/plain", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(list.toStdString(), "application/json; charset=utf-8");
@@ -89,7 +91,7 @@ TEST_F(HttpClientTest, ReadsBodiesAndTreatsErrorStatusesAsEmpty)
 
 TEST_F(HttpClientTest, FollowsRedirectsAndSendsCookiesBack)
 {
-    TTestHttpsServer server(FPki);
+    THttpsServer server(FPki);
     auto& http = server.Http();
     http.Get("/old", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/new"); });
     http.Get("/new", [](const httplib::Request&, httplib::Response& res) { res.set_content("moved", "text/plain"); });
@@ -195,7 +197,7 @@ TEST_F(HttpClientTest, TricklingServerIsCutOffAtTheDeadline)
 // MaxCookieBytes, and still sends back the ones it keeps.
 TEST_F(HttpClientTest, CookieStoreIsCapped)
 {
-    TTestHttpsServer server(FPki);
+    THttpsServer server(FPki);
     auto& http = server.Http();
     std::atomic<int> round{0};
     http.Get("/flood", [&](const httplib::Request&, httplib::Response& res) {
@@ -249,7 +251,7 @@ TEST_F(HttpClientTest, RefusedConnectionIsNotLogged)
 TEST_F(HttpClientTest, BodyBeyondTheCapFails)
 {
     const QByteArray big(4096, 'x');
-    TTestHttpsServer server(FPki);
+    THttpsServer server(FPki);
     server.Http().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Encoding", "gzip");
         res.set_content(Compress(big, 31).toStdString(), "application/json; charset=utf-8");

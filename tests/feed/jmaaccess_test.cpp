@@ -1,6 +1,8 @@
 #include "feed/jmaaccess.h"
 
-#include "testservers.h"
+#include "httpsserver.h"
+#include "rawtlsserver.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -152,7 +154,7 @@ private:
     std::vector<std::pair<std::string, std::string>> FListHeaders;
     std::function<void()> FDuringList;
     std::vector<std::string> FPaths;
-    TTestHttpsServer FServer;
+    THttpsServer FServer;
 };
 
 nlohmann::json Entry(const std::string& Json)

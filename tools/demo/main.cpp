@@ -9,8 +9,8 @@
 
 #include "app/defaultfont.h"
 #include "app/mainform.h"
-#include "democert.h"
-#include "demoserver.h"
+#include "feedserver.h"
+#include "servercert.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -66,9 +66,9 @@ int Run(QApplication& App)
     QTemporaryDir folder;
     if (!folder.isValid())
         throw std::runtime_error("cannot make a scratch folder");
-    const TDemoCert cert = MakeDemoCert(folder.path());
+    const TServerCert cert = MakeServerCert(folder.path());
     const QJsonArray entries = QJsonDocument::fromJson(Resource(QStringLiteral("list.json"))).array();
-    TDemoFeedServer server(cert, [entries](int Count) { return ListAt(entries, Count); });
+    TFeedServer server(cert, [entries](int Count) { return ListAt(entries, Count); });
     for (const auto& entry : entries) {
         const QString name = entry.toObject().value(QStringLiteral("json")).toString();
         if (QFile::exists(QStringLiteral(":/demo/") + name))

@@ -1,4 +1,4 @@
-#include "democert.h"
+#include "servercert.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -75,12 +75,12 @@ void WritePem(const QString& Path, X509* Cert, EVP_PKEY* Key)
 
 }  // namespace
 
-TDemoCert MakeDemoCert(const QString& Folder)
+TServerCert MakeServerCert(const QString& Folder)
 {
-    const TDemoCert files{Folder + QStringLiteral("/demo-ca.pem"), Folder + QStringLiteral("/demo-server.pem"),
-                          Folder + QStringLiteral("/demo-server.key")};
+    const TServerCert files{Folder + QStringLiteral("/ca.pem"), Folder + QStringLiteral("/server.pem"),
+                            Folder + QStringLiteral("/server.key")};
     const TKey caKey = MakeKey();
-    const TCert ca = MakeCert(caKey.get(), "Tavrel demo authority", nullptr, caKey.get(), 1);
+    const TCert ca = MakeCert(caKey.get(), "Tavrel local authority", nullptr, caKey.get(), 1);
     const TKey serverKey = MakeKey();
     const TCert server = MakeCert(serverKey.get(), "127.0.0.1", ca.get(), caKey.get(), 2);
     WritePem(files.CaFile, ca.get(), nullptr);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "democert.h"
+#include "servercert.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,25 +10,22 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
-namespace httplib {
-class SSLServer;
-}
+class THttpsServer;
 
 // A feed on 127.0.0.1 over HTTPS: the list document and the detail documents at the paths
 // the agency uses. The list body is asked for afresh on every request, so that a feed can
 // grow while it is watched. Any request can be made to stall, as a server that never answers.
-class TDemoFeedServer {
+class TFeedServer {
 public:
     // Body of the list document for the Count-th request (counting from 1).
     using TListBody = std::function<QByteArray(int Count)>;
 
-    TDemoFeedServer(const TDemoCert& Cert, TListBody ListBody);
+    TFeedServer(const TServerCert& Cert, TListBody ListBody);
     // Releases stalled requests and stops the server.
-    ~TDemoFeedServer();
-    TDemoFeedServer(const TDemoFeedServer&) = delete;
-    TDemoFeedServer& operator=(const TDemoFeedServer&) = delete;
+    ~TFeedServer();
+    TFeedServer(const TFeedServer&) = delete;
+    TFeedServer& operator=(const TFeedServer&) = delete;
 
     // Serves Body as the detail document Name; unknown names get 404.
     void AddDocument(const QString& Name, const QByteArray& Body);
@@ -44,8 +41,7 @@ private:
     void WaitWhileStalled();
 
     TListBody FListBody;
-    std::unique_ptr<httplib::SSLServer> FServer;
-    int FPort = 0;
+    std::unique_ptr<THttpsServer> FServer;
     mutable std::mutex FLock;
     std::condition_variable FStallEnded;
     bool FStall = false;
@@ -53,5 +49,4 @@ private:
     int FListRequests = 0;
     QHash<QString, QByteArray> FDocuments;
     QHash<QString, int> FDetailRequests;
-    std::thread FThread;
 };

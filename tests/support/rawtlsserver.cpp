@@ -1,13 +1,7 @@
-#include "testservers.h"
+#include "rawtlsserver.h"
 
-#include "core/folder.h"
-#include "core/log.h"
+#include "loopback.h"
 
-#include <QFile>
-#include <QStringList>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,26 +9,13 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
 namespace {
 
 constexpr int ServeSliceMs = 50;
-
-int ListenOnLoopback(int& Port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 8) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-    Port = ntohs(address.sin_port);
-    return fd;
-}
 
 bool Readable(int Fd)
 {
@@ -43,33 +24,6 @@ bool Readable(int Fd)
 }
 
 }  // namespace
-
-TTestHttpsServer::TTestHttpsServer(const TTestPki& Pki)
-    : FServer(Pki.CertFile.toLocal8Bit().constData(), Pki.KeyFile.toLocal8Bit().constData())
-{
-    FPort = FServer.bind_to_any_port("127.0.0.1");
-    if (FPort <= 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
-}
-
-TTestHttpsServer::~TTestHttpsServer()
-{
-    FServer.stop();
-    if (FThread.joinable())
-        FThread.join();
-}
-
-void TTestHttpsServer::Start()
-{
-    FThread = std::thread([this] { FServer.listen_after_bind(); });
-    for (int i = 0; i < 200 && !FServer.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
-
-QString TTestHttpsServer::BaseUrl() const
-{
-    return QStringLiteral("https://127.0.0.1:%1").arg(FPort);
-}
 
 TRawTlsServer::TRawTlsServer(const TTestPki& Pki, TOptions Options)
     : FOptions(Options)
@@ -96,7 +50,7 @@ TRawTlsServer::~TRawTlsServer()
 
 QString TRawTlsServer::BaseUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(FPort);
+    return LoopbackUrl(FPort);
 }
 
 QByteArray TRawTlsServer::LastRequest() const
@@ -171,21 +125,4 @@ void TRawTlsServer::ServeOne(int Socket)
     }
     SSL_free(ssl);
     ::close(Socket);
-}
-
-QStringList LogEntries()
-{
-    QFile file(LogFilePath());
-    QStringList entries;
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-        entries << line.mid(20);
-    return entries;
-}
-
-void StartFreshLog(const QString& Folder)
-{
-    SetAppFolder(Folder);
-    QFile::remove(LogFilePath());
 }

@@ -1,40 +1,31 @@
-#include "demoserver.h"
+#include "feedserver.h"
 
 #include "feed/jmaaccess.h"
+#include "httpsserver.h"
 
-#include <httplib.h>
-
-#include <stdexcept>
 #include <string>
 
-TDemoFeedServer::TDemoFeedServer(const TDemoCert& Cert, TListBody ListBody)
+TFeedServer::TFeedServer(const TServerCert& Cert, TListBody ListBody)
     : FListBody(std::move(ListBody))
-    , FServer(std::make_unique<httplib::SSLServer>(Cert.CertFile.toLocal8Bit().constData(),
-                                                    Cert.KeyFile.toLocal8Bit().constData()))
+    , FServer(std::make_unique<THttpsServer>(Cert))
 {
-    if (!FServer->is_valid())
-        throw std::runtime_error("the demo server cannot use its certificate");
     Route();
-    FPort = FServer->bind_to_any_port("127.0.0.1");
-    if (FPort <= 0)
-        throw std::runtime_error("the demo server cannot listen on 127.0.0.1");
-    FThread = std::thread([this] { FServer->listen_after_bind(); });
+    FServer->Start();
 }
 
-TDemoFeedServer::~TDemoFeedServer()
+TFeedServer::~TFeedServer()
 {
     {
         std::lock_guard lock(FLock);
         FStopping = true;
     }
     FStallEnded.notify_all();
-    FServer->stop();
-    FThread.join();
+    FServer.reset();
 }
 
-void TDemoFeedServer::Route()
+void TFeedServer::Route()
 {
-    FServer->Get(ListPath, [this](const httplib::Request&, httplib::Response& Res) {
+    FServer->Http().Get(ListPath, [this](const httplib::Request&, httplib::Response& Res) {
         WaitWhileStalled();
         int count = 0;
         {
@@ -44,7 +35,7 @@ void TDemoFeedServer::Route()
         const QByteArray body = FListBody(count);
         Res.set_content(body.constData(), body.size(), "application/json");
     });
-    FServer->Get(std::string(DetailFolderPath) + R"(([^/]+\.json))", [this](const httplib::Request& Req, httplib::Response& Res) {
+    FServer->Http().Get(std::string(DetailFolderPath) + R"(([^/]+\.json))", [this](const httplib::Request& Req, httplib::Response& Res) {
         WaitWhileStalled();
         const QString name = QString::fromStdString(Req.matches[1]);
         QByteArray body;
@@ -63,19 +54,19 @@ void TDemoFeedServer::Route()
     });
 }
 
-void TDemoFeedServer::WaitWhileStalled()
+void TFeedServer::WaitWhileStalled()
 {
     std::unique_lock lock(FLock);
     FStallEnded.wait(lock, [this] { return !FStall || FStopping; });
 }
 
-void TDemoFeedServer::AddDocument(const QString& Name, const QByteArray& Body)
+void TFeedServer::AddDocument(const QString& Name, const QByteArray& Body)
 {
     std::lock_guard lock(FLock);
     FDocuments.insert(Name, Body);
 }
 
-void TDemoFeedServer::SetStall(bool On)
+void TFeedServer::SetStall(bool On)
 {
     {
         std::lock_guard lock(FLock);
@@ -84,18 +75,18 @@ void TDemoFeedServer::SetStall(bool On)
     FStallEnded.notify_all();
 }
 
-QString TDemoFeedServer::BaseUrl() const
+QString TFeedServer::BaseUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(FPort);
+    return FServer->BaseUrl();
 }
 
-int TDemoFeedServer::ListRequests() const
+int TFeedServer::ListRequests() const
 {
     std::lock_guard lock(FLock);
     return FListRequests;
 }
 
-int TDemoFeedServer::DetailRequests(const QString& Name) const
+int TFeedServer::DetailRequests(const QString& Name) const
 {
     std::lock_guard lock(FLock);
     return FDetailRequests.value(Name);

@@ -2,30 +2,12 @@
 
 #include "testpki.h"
 
-#include <httplib.h>
-
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
-
-// An HTTPS server on 127.0.0.1 (a free port) with the test authority's certificate. Add the
-// routes to Http() before Start().
-class TTestHttpsServer {
-public:
-    explicit TTestHttpsServer(const TTestPki& Pki);
-    ~TTestHttpsServer();
-    httplib::SSLServer& Http() { return FServer; }
-    void Start();
-    QString BaseUrl() const;
-
-private:
-    httplib::SSLServer FServer;
-    int FPort = 0;
-    std::thread FThread;
-};
 
 // A TLS server that takes one connection at a time, reads the request head and then does
 // what its mode says. For the cases a well-behaved server cannot show.
@@ -64,8 +46,3 @@ private:
     QByteArray FLastRequest;
     std::thread FThread;
 };
-
-// The log file's lines, for checking which failures were logged ("Name-Msg" without the
-// time stamp), and a fresh log file in a scratch folder.
-QStringList LogEntries();
-void StartFreshLog(const QString& Folder);

@@ -1,0 +1,10 @@
+#include "testapp.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment<QCoreApplication>);
+
+}  // namespace
