@@ -19,8 +19,8 @@ void SetFromMember(const nlohmann::json* Node, const char* Name, QString& Target
 {
     if (!Node)
         return;
-    if (const auto* member = JsonMember(*Node, Name))
-        Target = JsonText(*member);
+    if (auto text = JsonMemberText(*Node, Name))
+        Target = std::move(*text);
 }
 
 void FillOthers(TJmaRec& Rec, const nlohmann::json& Document)

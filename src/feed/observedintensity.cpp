@@ -48,8 +48,8 @@ QByteArray Unpack(QByteArrayView Packed, qsizetype Length)
 
 int ClassOf(const json& Element, const char* Member)
 {
-    const json* intensity = JsonMember(Element, Member);
-    return intensity ? IntensityClass(JsonText(*intensity)) : -1;
+    const auto intensity = JsonMemberText(Element, Member);
+    return intensity ? IntensityClass(*intensity) : -1;
 }
 
 QByteArray CoordinatesOf(const json& Station)
@@ -57,11 +57,9 @@ QByteArray CoordinatesOf(const json& Station)
     const json* latlon = JsonMember(Station, "latlon");
     if (!latlon)
         return {};
-    QString text;
-    if (const json* lat = JsonMember(*latlon, "lat"))
-        text = JsonText(*lat);
-    if (const json* lon = JsonMember(*latlon, "lon"))
-        text += u',' + JsonText(*lon);
+    QString text = JsonMemberText(*latlon, "lat").value_or(QString());
+    if (const auto lon = JsonMemberText(*latlon, "lon"))
+        text += u',' + *lon;
     return text.toUtf8();
 }
 
@@ -91,10 +89,10 @@ public:
             return;
         }
         for (const json& pref : List) {
-            const json* name = JsonMember(pref, "Name");
+            const auto name = JsonMemberText(pref, "Name");
             if (!name)
                 continue;
-            FTarget.Add(TObservedPlace::Prefecture, JsonText(*name), ClassOf(pref, "MaxInt"), {});
+            FTarget.Add(TObservedPlace::Prefecture, *name, ClassOf(pref, "MaxInt"), {});
             const std::size_t index = FTarget.FPlaces.size() - 1;
             const bool refusedBefore = !FTarget.FFailure.isEmpty();
             if (const json* areas = JsonMember(pref, "Area"))
@@ -107,8 +105,6 @@ public:
 private:
     void Below(const json& List, const char* What, TObservedPlace::TLevel Level)
     {
-        static constexpr std::array<const char*, 5> children = {"", "", "City", "IntensityStation", ""};
-        static constexpr std::array<const char*, 5> childNames = {"", "", "\"City\"", "\"IntensityStation\"", ""};
         if (List.is_array()) {
             for (const json& element : List)
                 Place(element, Level);
@@ -134,11 +130,11 @@ private:
     {
         static constexpr std::array<const char*, 5> children = {"", "", "City", "IntensityStation", ""};
         static constexpr std::array<const char*, 5> childNames = {"", "", "\"City\"", "\"IntensityStation\"", ""};
-        const json* name = JsonMember(Element, "Name");
+        const auto name = JsonMemberText(Element, "Name");
         if (!name)
             return;
         const bool station = Level == TObservedPlace::Station;
-        FTarget.Add(Level, JsonText(*name), ClassOf(Element, station ? "Int" : "MaxInt"),
+        FTarget.Add(Level, *name, ClassOf(Element, station ? "Int" : "MaxInt"),
                     station ? CoordinatesOf(Element) : QByteArray());
         if (station)
             return;

@@ -85,6 +85,13 @@ QString JsonText(const nlohmann::json& Value)
     }
 }
 
+std::optional<QString> JsonMemberText(const nlohmann::json& Value, const char* Name)
+{
+    if (const nlohmann::json* member = JsonMember(Value, Name))
+        return JsonText(*member);
+    return std::nullopt;
+}
+
 TDateTime JsonStrToDateTime(const QString& Text)
 {
     if (Text.size() < 19)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The member Name of Value; none when Value is no object or has no such member.
 const nlohmann::json* JsonMember(const nlohmann::json& Value, const char* Name);
@@ -14,6 +15,10 @@ const nlohmann::json* JsonMember(const nlohmann::json& Value, const char* Name);
 // The text of a feed value: a string's content, a number written out, null as "null",
 // true/false as such, and the empty text for an object or an array.
 QString JsonText(const nlohmann::json& Value);
+
+// The text (as JsonText) of the member Name of Value; none when Value is no object or has no
+// such member.
+std::optional<QString> JsonMemberText(const nlohmann::json& Value, const char* Name);
 
 // "2021-03-15T22:08:00+09:00" as wall-clock time; zero (null) when not a date-time.
 TDateTime JsonStrToDateTime(const QString& Text);
