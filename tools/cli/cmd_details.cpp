@@ -3,7 +3,6 @@
 #include "feed/details.h"
 #include "feed/recordjson.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -18,15 +17,13 @@ int Details(const QStringList& Args)
         PrintError(QStringLiteral("usage: details TYPE FILE (TYPE is a report type ordinal, 0 to 5)"));
         return 2;
     }
-    QFile file(Args[1]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PrintError(Args[1] + QStringLiteral(": ") + file.errorString());
+    const std::optional<QByteArray> body = ReadInputFile(Args[1]);
+    if (!body)
         return 2;
-    }
     TJmaRec rec;
     rec.ReportType = static_cast<TReportType>(type);
     rec.Json = QFileInfo(Args[1]).fileName();
-    if (!FillDetails(rec, file.readAll())) {
+    if (!FillDetails(rec, *body)) {
         PrintError(Args[1] + QStringLiteral(": not a detail document (see the log)"));
         return 1;
     }

@@ -13,8 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QFile>
-
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -117,15 +115,12 @@ int Map(const QStringList& Args)
         PrintError(QStringLiteral("usage: map DETAIL.json [--epicenter LON,LAT] [--crop roi|full] -o OUT.png"));
         return 2;
     }
-    QFile file(options->detailPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PrintError(options->detailPath + QStringLiteral(": ") + file.errorString());
+    const std::optional<QByteArray> body = ReadInputFile(options->detailPath);
+    if (!body)
         return 2;
-    }
-    const QByteArray body = file.readAll();
     nlohmann::json document;
     try {
-        document = ParseJsonDocument(body);
+        document = ParseJsonDocument(*body);
     } catch (const std::exception& e) {
         PrintError(options->detailPath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
         return 1;
@@ -134,7 +129,7 @@ int Map(const QStringList& Args)
         PrintError(options->detailPath + QStringLiteral(": not JSON"));
         return 1;
     }
-    std::vector<TShindListRec> marks = DocumentMarks(body);
+    std::vector<TShindListRec> marks = DocumentMarks(*body);
     const QPointF epicenter = options->epicenter.value_or(DocumentEpicenter(document));
     try {
         TMapLayer layer;

@@ -3,8 +3,6 @@
 #include "feed/eqlist.h"
 #include "feed/recordjson.h"
 
-#include <QFile>
-
 #include <cstdio>
 
 namespace {
@@ -15,13 +13,11 @@ int Records(const QStringList& Args)
         PrintError(QStringLiteral("usage: records FILE"));
         return 2;
     }
-    QFile file(Args[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PrintError(Args[0] + QStringLiteral(": ") + file.errorString());
+    const std::optional<QByteArray> body = ReadInputFile(Args[0]);
+    if (!body)
         return 2;
-    }
     TJmaRecList records;
-    ReadEqList(file.readAll(), {}, records);
+    ReadEqList(*body, {}, records);
     for (const auto& rec : records)
         std::printf("%s\n", RecordToJson(*rec).dump().c_str());
     return 0;

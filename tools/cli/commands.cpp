@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include <QFile>
+
 #include <cstdio>
 
 std::map<std::string, Command>& Commands()
@@ -17,4 +19,14 @@ bool RegisterCommand(const std::string& Name, const std::string& Usage, CommandF
 void PrintError(const QString& Message)
 {
     std::fprintf(stderr, "tavrel-cli: %s\n", Message.toLocal8Bit().constData());
+}
+
+std::optional<QByteArray> ReadInputFile(const QString& Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        PrintError(Path + QStringLiteral(": ") + file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
 }

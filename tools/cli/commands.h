@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 // A subcommand gets its own arguments (without the program and command names) and returns
@@ -22,3 +24,7 @@ bool RegisterCommand(const std::string& Name, const std::string& Usage, CommandF
 
 // Prints one line on stderr.
 void PrintError(const QString& Message);
+
+// The whole file at Path; none, with a line on stderr naming the file and why, when it
+// cannot be opened.
+std::optional<QByteArray> ReadInputFile(const QString& Path);
