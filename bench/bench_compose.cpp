@@ -1,5 +1,6 @@
 #include "basemap/drawmaprec.h"
 #include "basemap/maplayer.h"
+#include "benchdata.h"
 #include "intensitymap/createshindoimage.h"
 #include "intensitymap/imagelist.h"
 
@@ -7,16 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QFile>
-
 namespace {
 
 // The areas of the largest real report: 60 areas in 19 prefectures, intensities 1 to 7.
 std::vector<TShindListRec> RealMarks()
 {
-    QFile file(QStringLiteral(TAVREL_TEST_DATA "/20260728163148_20260728162718_VXSE5k_1.json"));
-    file.open(QIODevice::ReadOnly);
-    const auto document = nlohmann::json::parse(file.readAll().toStdString());
+    const auto document = nlohmann::json::parse(TestData(LargestDetailDocument).toStdString());
     std::vector<TShindListRec> marks;
     for (const auto& pref : document.at("/Body/Intensity/Observation/Pref"_json_pointer))
         for (const auto& area : pref.at("Area")) {

@@ -1,22 +1,14 @@
+#include "benchdata.h"
 #include "feed/eqlist.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-
 namespace {
-
-QByteArray RealList()
-{
-    QFile file(QStringLiteral(TAVREL_TEST_DATA "/list.json"));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 // The first poll: all 629 entries of a real list document become records.
 void BM_ReadEqList_First(benchmark::State& state)
 {
-    const QByteArray body = RealList();
+    const QByteArray body = TestData("list.json");
     for (auto _ : state) {
         TJmaRecList records;
         ReadEqList(body, {}, records);
@@ -30,7 +22,7 @@ BENCHMARK(BM_ReadEqList_First)->Unit(benchmark::kMillisecond);
 // walk reads one entry and skips the rest.
 void BM_ReadEqList_Unchanged(benchmark::State& state)
 {
-    const QByteArray body = RealList();
+    const QByteArray body = TestData("list.json");
     TJmaRecList first;
     ReadEqList(body, {}, first);
     const QSet<QString> taken{first.front()->Json};

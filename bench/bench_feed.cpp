@@ -3,8 +3,9 @@
 // per unchanged poll and for the first poll of the real list, and the idle wake-ups of
 // `tavrel-cli watch` between polls. A local HTTPS server stands in for the agency; a relay
 // in front of it counts the bytes both ways. Run by hand: build/…/bench/bench_feed.
-#include "core/folder.h"
+#include "benchdata.h"
 #include "compress.h"
+#include "core/folder.h"
 #include "feed/contentcoding.h"
 #include "feed/eqlist.h"
 #include "feed/jmaaccess.h"
@@ -15,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -40,13 +40,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int Samples = 31;
-
-QByteArray ReadFile(const QString& Path)
-{
-    QFile file(Path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 QByteArray Gzip(const QByteArray& Data)
 {
@@ -341,7 +334,7 @@ int main(int argc, char** argv)
     SetAppFolder(folder.path());
     const TServerCert cert = MakeServerCert(folder.path());
     const QString listFile = QStringLiteral(TAVREL_TEST_DATA "/list.json");
-    const QByteArray list = ReadFile(listFile);
+    const QByteArray list = TestData("list.json");
 
     TListServer server(cert, list);
     TCountingRelay relay(server.Port());

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 #include "app/mainformui.h"
 #include "app/mapview.h"
+#include "benchdata.h"
 #include "feed/details.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 
 #include <QFile>
 
-#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -32,8 +32,7 @@ QApplication& App()
 // The 震源・震度情報 of an M7.1 earthquake: 19 prefectures, 60 areas, 1058 stations.
 TJmaRec KumamotoRecord()
 {
-    std::ifstream in(TAVREL_TEST_DATA "/20260728163148_20260728162718_VXSE5k_1.json");
-    const auto document = nlohmann::json::parse(in);
+    const auto document = nlohmann::json::parse(TestData(LargestDetailDocument).toStdString());
     TJmaRec rec;
     rec.ReportType = rtNormal;
     rec.OccurTime = QDateTime(QDate(2026, 7, 28), QTime(16, 27), Qt::UTC);
@@ -106,9 +105,7 @@ double ResidentKiB()
 void BM_MemoryPerShownReport(benchmark::State& state)
 {
     TWindow window;
-    QFile file(QStringLiteral(TAVREL_TEST_DATA "/20260728163148_20260728162718_VXSE5k_1.json"));
-    file.open(QIODevice::ReadOnly);
-    const QByteArray body = file.readAll();
+    const QByteArray body = TestData(LargestDetailDocument);
     const TJmaRec model = KumamotoRecord();
     std::vector<std::unique_ptr<TJmaRec>> kept;
     const auto showMore = [&](int Count) {
