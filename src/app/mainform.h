@@ -4,6 +4,7 @@
 #include "app/detailrequests.h"
 #include "app/settings.h"
 #include "basemap/drawmaprec.h"
+#include "feed/agencysite.h"
 #include "feed/jmarec.h"
 
 #include <QIcon>
@@ -35,7 +36,7 @@ struct TMainFormOptions {
     QString CaFile;                // trusted authorities (PEM); empty: the system's store
     QString Folder;                // settings and log; empty: the executable's folder
     int DetailTimeoutMs = 10000;   // the report list comes back after this without details
-    int AccessIntervalSec = 180;   // seconds between polls at start
+    int AccessIntervalSec = DefaultAccessInterval;  // seconds between polls at start
     int SettingsSaveDelayMs = SettingsSaveDelay;  // settings written this long after the window stops moving
     // Asks where the map is saved, offering Suggested; empty: the user cancelled.
     std::function<QString(QWidget* Parent, const QString& Suggested)> PickImagePath = AskImagePath;

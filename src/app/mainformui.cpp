@@ -5,6 +5,7 @@
 #include "app/plainsplitter.h"
 #include "app/reportlist.h"
 #include "app/switch.h"
+#include "feed/agencysite.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -141,9 +142,9 @@ QWidget* TMainFormUi::CreateTitleBar(QWidget& Form)
     row->addWidget(Label1);
     row->addSpacing(4);
     SpinBox1 = new QSpinBox(layout5);
-    SpinBox1->setRange(30, 300);
+    SpinBox1->setRange(30, MaxAccessInterval);
     SpinBox1->setSingleStep(10);
-    SpinBox1->setValue(180);
+    SpinBox1->setValue(DefaultAccessInterval);
     SpinBox1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(SpinBox1, 1);
     row->addSpacing(4);

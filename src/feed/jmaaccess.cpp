@@ -6,7 +6,7 @@
 #include <exception>
 #include <mutex>
 
-TPollSetting<int> AccessInterval{180};
+TPollSetting<int> AccessInterval{DefaultAccessInterval};
 TPollSetting<bool> ForceAccess{false};
 
 namespace {

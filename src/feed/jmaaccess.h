@@ -1,5 +1,6 @@
 #pragma once
 
+#include "feed/agencysite.h"
 #include "feed/eqlist.h"
 #include "feed/feedstate.h"
 #include "feed/httpclient.h"
@@ -18,15 +19,10 @@
 #include <stop_token>
 #include <thread>
 
-// Paths on the agency's host: the list document, and the folder of the detail documents
-// (followed by a report's "json" file name).
-inline constexpr char ListPath[] = "/bosai/quake/data/list.json";
-inline constexpr char DetailFolderPath[] = "/bosai/quake/data/";
-
 // Where the feed is read from. The program keeps the defaults; tests point it at a local
 // server with a certificate authority of their own.
 struct TFeedEndpoint {
-    QString BaseUrl = QStringLiteral("https://www.jma.go.jp");  // scheme, host and optional port
+    QString BaseUrl = QLatin1String(AgencyBaseUrl);  // scheme, host and optional port
     QString CaFile;  // PEM bundle of trusted authorities; empty: the system's trusted store
 };
 

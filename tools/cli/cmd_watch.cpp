@@ -40,7 +40,7 @@ extern "C" void RequestStop(int)
 }
 
 struct TWatchOptions {
-    int Interval = 180;
+    int Interval = DefaultAccessInterval;
     bool Details = false;
     bool Notify = false;
     QString IniPath;
@@ -62,7 +62,7 @@ std::optional<TWatchOptions> ParseOptions(const QStringList& Args)
         } else if (arg == QLatin1String("--interval") && hasValue) {
             bool ok = false;
             options.Interval = Args[++i].toInt(&ok);
-            if (!ok || options.Interval < 1 || options.Interval > 300)
+            if (!ok || options.Interval < 1 || options.Interval > MaxAccessInterval)
                 return std::nullopt;
         } else if (arg == QLatin1String("--endpoint") && hasValue) {
             options.Endpoint.BaseUrl = Args[++i];
@@ -180,8 +180,9 @@ int Watch(const QStringList& Args)
 {
     const auto options = ParseOptions(Args);
     if (!options) {
-        PrintError(QStringLiteral("usage: watch [--interval SECONDS (1 to 300)] [--details] [--notify [--ini FILE]] "
-                                  "[--endpoint URL] [--ca-file FILE]"));
+        PrintError(QStringLiteral("usage: watch [--interval SECONDS (1 to %1)] [--details] [--notify [--ini FILE]] "
+                                  "[--endpoint URL] [--ca-file FILE]")
+                       .arg(MaxAccessInterval));
         return 2;
     }
     std::optional<TWatchSettings> alerts;
