@@ -57,10 +57,8 @@ std::optional<TDrawMapRec> MapColorsFrom(const QString& IniPath)
 int Basemap(const QStringList& Args)
 {
     const auto options = ParseOptions(Args);
-    if (!options) {
-        PrintError(QStringLiteral("usage: basemap [--ini FILE] -o OUT.png"));
-        return 2;
-    }
+    if (!options)
+        return UsageError("basemap");
     const auto colors = MapColorsFrom(options->iniPath);
     if (!colors)
         return 2;

@@ -13,10 +13,8 @@ int Details(const QStringList& Args)
 {
     bool isNumber = false;
     const int type = Args.size() == 2 ? Args[0].toInt(&isNumber) : -1;
-    if (!isNumber || type < rtNormal || type > rtOthers) {
-        PrintError(QStringLiteral("usage: details TYPE FILE (TYPE is a report type ordinal, 0 to 5)"));
-        return 2;
-    }
+    if (!isNumber || type < rtNormal || type > rtOthers)
+        return UsageError("details");
     const std::optional<QByteArray> body = ReadInputFile(Args[1]);
     if (!body)
         return 2;
@@ -31,6 +29,6 @@ int Details(const QStringList& Args)
     return 0;
 }
 
-[[maybe_unused]] const bool registered = RegisterCommand("details", "details TYPE FILE", Details);
+[[maybe_unused]] const bool registered = RegisterCommand("details", "details TYPE FILE (TYPE is a report type ordinal, 0 to 5)", Details);
 
 }  // namespace

@@ -111,10 +111,8 @@ nlohmann::ordered_json Summary(const TRect& Rect, TLabelPosition Position, const
 int Map(const QStringList& Args)
 {
     const std::optional<MapOptions> options = ParseOptions(Args);
-    if (!options) {
-        PrintError(QStringLiteral("usage: map DETAIL.json [--epicenter LON,LAT] [--crop roi|full] -o OUT.png"));
-        return 2;
-    }
+    if (!options)
+        return UsageError("map");
     const std::optional<QByteArray> body = ReadInputFile(options->detailPath);
     if (!body)
         return 2;

@@ -9,10 +9,8 @@ namespace {
 
 int Records(const QStringList& Args)
 {
-    if (Args.size() != 1) {
-        PrintError(QStringLiteral("usage: records FILE"));
-        return 2;
-    }
+    if (Args.size() != 1)
+        return UsageError("records");
     const std::optional<QByteArray> body = ReadInputFile(Args[0]);
     if (!body)
         return 2;

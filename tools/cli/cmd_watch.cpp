@@ -179,12 +179,8 @@ private:
 int Watch(const QStringList& Args)
 {
     const auto options = ParseOptions(Args);
-    if (!options) {
-        PrintError(QStringLiteral("usage: watch [--interval SECONDS (1 to %1)] [--details] [--notify [--ini FILE]] "
-                                  "[--endpoint URL] [--ca-file FILE]")
-                       .arg(MaxAccessInterval));
-        return 2;
-    }
+    if (!options)
+        return UsageError("watch");
     std::optional<TWatchSettings> alerts;
     if (options->Notify) {
         alerts = ReadSettings(options->IniPath);
@@ -220,7 +216,10 @@ int Watch(const QStringList& Args)
     return 0;
 }
 
-[[maybe_unused]] const bool registered = RegisterCommand(
-    "watch", "watch [--interval SECONDS] [--details] [--notify [--ini FILE]] [--endpoint URL] [--ca-file FILE]", Watch);
+[[maybe_unused]] const bool registered
+    = RegisterCommand("watch",
+                      "watch [--interval SECONDS (1 to " + std::to_string(MaxAccessInterval)
+                          + ")] [--details] [--notify [--ini FILE]] [--endpoint URL] [--ca-file FILE]",
+                      Watch);
 
 }  // namespace

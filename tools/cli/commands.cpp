@@ -21,6 +21,12 @@ void PrintError(const QString& Message)
     std::fprintf(stderr, "tavrel-cli: %s\n", Message.toLocal8Bit().constData());
 }
 
+int UsageError(const std::string& Name)
+{
+    PrintError(QStringLiteral("usage: ") + QString::fromStdString(Commands().at(Name).usage));
+    return 2;
+}
+
 std::optional<QByteArray> ReadInputFile(const QString& Path)
 {
     QFile file(Path);

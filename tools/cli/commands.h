@@ -25,6 +25,10 @@ bool RegisterCommand(const std::string& Name, const std::string& Usage, CommandF
 // Prints one line on stderr.
 void PrintError(const QString& Message);
 
+// Prints the usage of the command Name on stderr; returns the exit status of a call with
+// arguments it does not take.
+int UsageError(const std::string& Name);
+
 // The whole file at Path; none, with a line on stderr naming the file and why, when it
 // cannot be opened.
 std::optional<QByteArray> ReadInputFile(const QString& Path);
