@@ -127,6 +127,39 @@ void WriteNotify(IniStore& Store, const TNotifySettings& Values)
         Store.WriteString(NotifySection, key, value);
 }
 
+// A map colour field under its key, by the field's type.
+void ReadMapColor(const IniStore& Store, const QString& Key, bool& Field, const QLocale&)
+{
+    Field = ReadBool(Store, Key, Field);
+}
+
+void ReadMapColor(const IniStore& Store, const QString& Key, TAlphaColor& Field, const QLocale&)
+{
+    Field = ReadColour(Store, MapSection, Key, Field);
+}
+
+// A blend outside 0..1 would push the map's colours out of range; it is clamped, and
+// written back so.
+void ReadMapColor(const IniStore& Store, const QString& Key, float& Field, const QLocale& Locale)
+{
+    Field = std::clamp(ReadFloat(Store, Key, Field, Locale), 0.0f, 1.0f);
+}
+
+void WriteMapColor(IniStore& Store, const QString& Key, bool Value, const QLocale&)
+{
+    WriteBool(Store, Key, Value);
+}
+
+void WriteMapColor(IniStore& Store, const QString& Key, TAlphaColor Value, const QLocale&)
+{
+    WriteColour(Store, MapSection, Key, Value);
+}
+
+void WriteMapColor(IniStore& Store, const QString& Key, float Value, const QLocale& Locale)
+{
+    Store.WriteString(MapSection, Key, FloatText(Value, Locale));
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseSettingsInt(QStringView Text)
@@ -176,23 +209,9 @@ TSettings LoadSettings(const IniStore& Store, const QLocale& Locale)
     s.TitleColor = ReadColour(Store, FormSection, QStringLiteral("TitleColor"), s.TitleColor);
 
     TDrawMapRec& m = s.MapColors;
-    m.IsSeaMono = ReadBool(Store, QStringLiteral("IsSeaMono"), m.IsSeaMono);
-    m.SeaMono = ReadColour(Store, MapSection, QStringLiteral("SeaMono"), m.SeaMono);
-    m.SeaGrad1 = ReadColour(Store, MapSection, QStringLiteral("SeaGrad1"), m.SeaGrad1);
-    m.SeaGrad2 = ReadColour(Store, MapSection, QStringLiteral("SeaGrad2"), m.SeaGrad2);
-    m.IsJapanMono = ReadBool(Store, QStringLiteral("IsJapanMono"), m.IsJapanMono);
-    m.JapanMono = ReadColour(Store, MapSection, QStringLiteral("JapanMono"), m.JapanMono);
-    m.JapanGrad1 = ReadColour(Store, MapSection, QStringLiteral("JapanGrad1"), m.JapanGrad1);
-    m.JapanGrad2 = ReadColour(Store, MapSection, QStringLiteral("JapanGrad2"), m.JapanGrad2);
-    m.IsForeignDraw = ReadBool(Store, QStringLiteral("IsForeignDraw"), m.IsForeignDraw);
-    m.IsForeignMono = ReadBool(Store, QStringLiteral("IsForeignMono"), m.IsForeignMono);
-    m.ForeignMono = ReadColour(Store, MapSection, QStringLiteral("ForeignMono"), m.ForeignMono);
-    m.ForeignGrad1 = ReadColour(Store, MapSection, QStringLiteral("ForeignGrad1"), m.ForeignGrad1);
-    m.ForeignGrad2 = ReadColour(Store, MapSection, QStringLiteral("ForeignGrad2"), m.ForeignGrad2);
-    m.IsKenkyoDraw = ReadBool(Store, QStringLiteral("IsKenkyoDraw"), m.IsKenkyoDraw);
-    // A blend outside 0..1 would push the map's colours out of range; it is clamped, and
-    // written back so.
-    m.KenkyoBlend = std::clamp(ReadFloat(Store, QStringLiteral("KenkyoBlend"), m.KenkyoBlend, Locale), 0.0f, 1.0f);
+#define TAVREL_READ_FIELD(Type, Name, Default) ReadMapColor(Store, QStringLiteral(#Name), m.Name, Locale);
+    TAVREL_MAP_COLOR_FIELDS(TAVREL_READ_FIELD)
+#undef TAVREL_READ_FIELD
     s.Notify = ReadNotify(Store);
     return s;
 }
@@ -204,21 +223,9 @@ void SaveSettings(IniStore& Store, const TSettings& Values, const QLocale& Local
     WriteColour(Store, FormSection, QStringLiteral("TitleColor"), Values.TitleColor);
 
     const TDrawMapRec& m = Values.MapColors;
-    WriteBool(Store, QStringLiteral("IsSeaMono"), m.IsSeaMono);
-    WriteColour(Store, MapSection, QStringLiteral("SeaMono"), m.SeaMono);
-    WriteColour(Store, MapSection, QStringLiteral("SeaGrad1"), m.SeaGrad1);
-    WriteColour(Store, MapSection, QStringLiteral("SeaGrad2"), m.SeaGrad2);
-    WriteBool(Store, QStringLiteral("IsJapanMono"), m.IsJapanMono);
-    WriteColour(Store, MapSection, QStringLiteral("JapanMono"), m.JapanMono);
-    WriteColour(Store, MapSection, QStringLiteral("JapanGrad1"), m.JapanGrad1);
-    WriteColour(Store, MapSection, QStringLiteral("JapanGrad2"), m.JapanGrad2);
-    WriteBool(Store, QStringLiteral("IsForeignDraw"), m.IsForeignDraw);
-    WriteBool(Store, QStringLiteral("IsForeignMono"), m.IsForeignMono);
-    WriteColour(Store, MapSection, QStringLiteral("ForeignMono"), m.ForeignMono);
-    WriteColour(Store, MapSection, QStringLiteral("ForeignGrad1"), m.ForeignGrad1);
-    WriteColour(Store, MapSection, QStringLiteral("ForeignGrad2"), m.ForeignGrad2);
-    WriteBool(Store, QStringLiteral("IsKenkyoDraw"), m.IsKenkyoDraw);
-    Store.WriteString(MapSection, QStringLiteral("KenkyoBlend"), FloatText(m.KenkyoBlend, Locale));
+#define TAVREL_WRITE_FIELD(Type, Name, Default) WriteMapColor(Store, QStringLiteral(#Name), m.Name, Locale);
+    TAVREL_MAP_COLOR_FIELDS(TAVREL_WRITE_FIELD)
+#undef TAVREL_WRITE_FIELD
     WriteNotify(Store, Values.Notify);
 
     try {
