@@ -4,40 +4,68 @@
 
 #include <nlohmann/json.hpp>
 
-#include <QStringList>
-
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 namespace {
 
-std::optional<double> ReadDouble(const QString& Text)
+// The readers below work on a text's characters one byte each: ASCII as itself, any other
+// character as NotAscii, which none of them accepts, so that lengths and positions count
+// characters as they do in a QString.
+constexpr char NotAscii = '\x80';
+
+std::string CharBytes(const QString& Text)
+{
+    std::string bytes(static_cast<std::size_t>(Text.size()), NotAscii);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i].unicode() < 0x80)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(Text[i].unicode());
+    }
+    return bytes;
+}
+
+bool IsAscii(std::string_view Utf8)
+{
+    return std::all_of(Utf8.begin(), Utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Runs Read on the characters of a UTF-8 text: in place when it is ASCII, as the feed's
+// values are, otherwise on its characters as a QString has them.
+template <typename TRead>
+auto OnChars(std::string_view Utf8, TRead Read)
+{
+    if (IsAscii(Utf8))
+        return Read(Utf8);
+    return Read(CharBytes(QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size()))));
+}
+
+template <typename T>
+std::optional<T> ReadNumber(std::string_view Chars)
 {
     // The agency writes "." as the decimal point whatever the locale.
-    QByteArray bytes = Text.toUtf8();
-    if (bytes.startsWith('+') && bytes.size() > 1 && bytes[1] != '-' && bytes[1] != '+')
-        bytes.remove(0, 1);
-    double value = 0;
-    const char* end = bytes.constData() + bytes.size();
-    const auto [ptr, ec] = std::from_chars(bytes.constData(), end, value);
-    if (ec != std::errc() || ptr != end || bytes.isEmpty())
+    if (Chars.size() > 1 && Chars[0] == '+' && Chars[1] != '-' && Chars[1] != '+')
+        Chars.remove_prefix(1);
+    T value = 0;
+    const char* end = Chars.data() + Chars.size();
+    const auto [ptr, ec] = std::from_chars(Chars.data(), end, value);
+    if (ec != std::errc() || ptr != end || Chars.empty())
         return std::nullopt;
     return value;
 }
 
-std::optional<std::int32_t> ReadInt(const QString& Text)
+std::optional<double> ReadDouble(std::string_view Chars)
 {
-    QByteArray bytes = Text.toUtf8();
-    if (bytes.startsWith('+') && bytes.size() > 1 && bytes[1] != '-')
-        bytes.remove(0, 1);
-    std::int32_t value = 0;
-    const char* end = bytes.constData() + bytes.size();
-    const auto [ptr, ec] = std::from_chars(bytes.constData(), end, value);
-    if (ec != std::errc() || ptr != end || bytes.isEmpty())
-        return std::nullopt;
-    return value;
+    return ReadNumber<double>(Chars);
+}
+
+std::optional<std::int32_t> ReadInt(std::string_view Chars)
+{
+    return ReadNumber<std::int32_t>(Chars);
 }
 
 std::optional<float> ToSingle(std::optional<double> Value)
@@ -47,18 +75,95 @@ std::optional<float> ToSingle(std::optional<double> Value)
     return static_cast<float>(*Value);
 }
 
-QString DepthText(const QString& Piece)
+float FloatZero(std::string_view Chars)
 {
-    const double below = -static_cast<double>(StrToIntZero(Piece));
+    return ToSingle(ReadDouble(Chars)).value_or(0.0f);
+}
+
+TDateTime ReadDateTime(std::string_view Chars)
+{
+    if (Chars.size() < 19)
+        return {};
+    const auto piece = [&](std::size_t from, std::size_t length) { return ReadInt(Chars.substr(from - 1, length)); };
+    const auto year = piece(1, 4), month = piece(6, 2), day = piece(9, 2);
+    const auto hour = piece(12, 2), minute = piece(15, 2), second = piece(18, 2);
+    if (!year || !month || !day || !hour || !minute || !second)
+        return {};
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second);
+    if (*year < 1 || !date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+float ReadDegMin(std::string_view Chars)
+{
+    float result = FloatZero(Chars);
+    std::string_view rest = Chars;
+    bool negative = false;
+    if (rest.starts_with('+')) {
+        rest.remove_prefix(1);
+    } else if (rest.starts_with('-')) {
+        rest.remove_prefix(1);
+        negative = true;
+    }
+    const std::size_t point = rest.find('.');
+    const std::string_view whole = rest.substr(0, point);
+    if (whole.size() < 2)
+        return result;
+    const auto degrees = ReadInt(whole.substr(0, whole.size() - 2));
+    if (!degrees)
+        return result;
+    result = static_cast<float>(*degrees);
+    std::string minutesText(whole.substr(whole.size() - 2));
+    if (point != std::string_view::npos) {
+        const std::string_view fraction = rest.substr(point + 1);
+        minutesText += '.';
+        minutesText += fraction.substr(0, fraction.find('.'));
+    }
+    const auto minutes = ReadDouble(minutesText);
+    if (!minutes)
+        return result;
+    const float value = static_cast<float>(*degrees + *minutes / 60.0);
+    return negative ? -value : value;
+}
+
+QString DepthText(std::string_view Piece)
+{
+    const double below = -static_cast<double>(ReadInt(Piece).value_or(0));
     if (below <= 0)
         return QStringLiteral("ごく浅い");
     return QString::number(static_cast<qint64>(RoundHalfEven(below / 1000.0))) + QStringLiteral("km");
 }
 
-float DegreesFromPiece(const QString& Piece)
+float DegreesFromPiece(std::string_view Piece)
 {
-    const float value = StrToFloatZero(Piece);
-    return value > 180 ? DegMinToDegree(Piece) : value;
+    const float value = FloatZero(Piece);
+    return value > 180 ? ReadDegMin(Piece) : value;
+}
+
+// "+35.6+139.7-10000/": the pieces begin at each sign or after a comma; slashes are
+// dropped. Only the first four pieces are read, and each is short.
+void ReadCod(std::string_view Chars, TJmaRec& Rec)
+{
+    std::array<std::string, 4> pieces;
+    std::size_t index = 0;
+    for (const char c : Chars) {
+        if (c == '/')
+            continue;
+        if (c == '+' || c == '-' || c == ',')
+            ++index;
+        if (c != ',' && index < pieces.size())
+            pieces[index] += c;
+    }
+    Rec.Epicenter = {};
+    Rec.Depth = QStringLiteral("-");
+    if (index >= 2) {
+        Rec.Epicenter.Y = DegreesFromPiece(pieces[1]);
+        Rec.Epicenter.X = DegreesFromPiece(pieces[2]);
+    }
+    if (index >= 3)
+        Rec.Depth = DepthText(pieces[3]);
 }
 
 }  // namespace
@@ -94,75 +199,45 @@ std::optional<QString> JsonMemberText(const nlohmann::json& Value, const char* N
 
 TDateTime JsonStrToDateTime(const QString& Text)
 {
-    if (Text.size() < 19)
-        return {};
-    const auto piece = [&](int from, int length) { return ReadInt(Text.mid(from - 1, length)); };
-    const auto year = piece(1, 4), month = piece(6, 2), day = piece(9, 2);
-    const auto hour = piece(12, 2), minute = piece(15, 2), second = piece(18, 2);
-    if (!year || !month || !day || !hour || !minute || !second)
-        return {};
-    const QDate date(*year, *month, *day);
-    const QTime time(*hour, *minute, *second);
-    if (*year < 1 || !date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time, Qt::UTC);
+    return ReadDateTime(CharBytes(Text));
+}
+
+TDateTime JsonStrToDateTime(std::string_view Utf8)
+{
+    return OnChars(Utf8, ReadDateTime);
 }
 
 float StrToFloatZero(const QString& Text)
 {
-    return ToSingle(ReadDouble(Text)).value_or(0.0f);
+    return FloatZero(CharBytes(Text));
+}
+
+float StrToFloatZero(std::string_view Utf8)
+{
+    return OnChars(Utf8, FloatZero);
 }
 
 std::int32_t StrToIntZero(const QString& Text)
 {
-    return ReadInt(Text).value_or(0);
+    return ReadInt(CharBytes(Text)).value_or(0);
+}
+
+std::int32_t StrToIntZero(std::string_view Utf8)
+{
+    return OnChars(Utf8, [](std::string_view Chars) { return ReadInt(Chars).value_or(0); });
 }
 
 void CodToEpicenter(const QString& Text, TJmaRec& Rec)
 {
-    QString marked;
-    marked.reserve(Text.size() * 2);
-    for (const QChar c : Text) {
-        if (c == u'/')
-            continue;
-        if (c == u'+' || c == u'-')
-            marked += u',';
-        marked += c;
-    }
-    const QStringList pieces = marked.split(u',');
-    Rec.Epicenter = {};
-    Rec.Depth = QStringLiteral("-");
-    if (pieces.size() >= 3) {
-        Rec.Epicenter.Y = DegreesFromPiece(pieces[1]);
-        Rec.Epicenter.X = DegreesFromPiece(pieces[2]);
-    }
-    if (pieces.size() >= 4)
-        Rec.Depth = DepthText(pieces[3]);
+    ReadCod(CharBytes(Text), Rec);
+}
+
+void CodToEpicenter(std::string_view Utf8, TJmaRec& Rec)
+{
+    OnChars(Utf8, [&Rec](std::string_view Chars) { ReadCod(Chars, Rec); });
 }
 
 float DegMinToDegree(const QString& Text)
 {
-    float result = StrToFloatZero(Text);
-    QString rest = Text;
-    bool negative = false;
-    if (rest.startsWith(u'+')) {
-        rest.remove(0, 1);
-    } else if (rest.startsWith(u'-')) {
-        rest.remove(0, 1);
-        negative = true;
-    }
-    const QStringList parts = rest.split(u'.');
-    const QString whole = parts[0];
-    const auto degrees = ReadInt(whole.left(whole.size() - 2));
-    if (whole.size() < 2 || !degrees)
-        return result;
-    result = static_cast<float>(*degrees);
-    QString minutesText = whole.right(2);
-    if (parts.size() > 1)
-        minutesText += u'.' + parts[1];
-    const auto minutes = ReadDouble(minutesText);
-    if (!minutes)
-        return result;
-    const float value = static_cast<float>(*degrees + *minutes / 60.0);
-    return negative ? -value : value;
+    return ReadDegMin(CharBytes(Text));
 }

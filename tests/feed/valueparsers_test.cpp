@@ -127,6 +127,35 @@ TEST(DegMinToDegree, ReadsDegreesAndMinutes)
     }
 }
 
+// The list reader hands the readers UTF-8 bytes, the rest of the program QStrings: both
+// read the same characters alike, positions and lengths counted in characters.
+TEST(ValueReaders, ReadUtf8AsTheyReadTheSameQString)
+{
+    const char* texts[] = {
+        "2021-03-15T22:08:00+09:00", "2021年03-15T22:08:00", "２０２１-03-15T22:08:00", "発2021-03-15T22:08:00",
+        "2021-03-15T22:08:00発", "😀21-03-15T22:08:00", "+37.1+136.7-10000/", "+3729.7+13716.2-16000/",
+        "+35.6,139.7-10500/発", "+35é6+139.7-1499/", "+１35.6+139.7-10000/", "++35.6++139.7--10000//",
+        "+3729.7.5+13716.2.1-16000/", "+3540.5+13540.+0/", "2.9", "+2.9", "-1.5", "Ｍ不明", "1e39", "inf", "++1",
+        "495", "+495", "2147483648", "-2147483648", "", "/", "é", "+",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string_view utf8(text);
+        const QString q = Q(text);
+        EXPECT_EQ(JsonStrToDateTime(utf8), JsonStrToDateTime(q));
+        EXPECT_EQ(StrToFloatZero(utf8), StrToFloatZero(q));
+        EXPECT_EQ(StrToIntZero(utf8), StrToIntZero(q));
+        TJmaRec fromUtf8, fromQString;
+        CodToEpicenter(utf8, fromUtf8);
+        CodToEpicenter(q, fromQString);
+        EXPECT_EQ(fromUtf8.Epicenter.X, fromQString.Epicenter.X);
+        EXPECT_EQ(fromUtf8.Epicenter.Y, fromQString.Epicenter.Y);
+        EXPECT_EQ(fromUtf8.Depth, fromQString.Depth);
+    }
+    EXPECT_EQ(JsonStrToDateTime(std::string_view("2021年03-15T22:08:00")).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+              QStringLiteral("2021-03-15 22:08:00"));  // the separators are characters, not bytes
+}
+
 TEST(JsonText, GivesTheTextOfAnyValue)
 {
     using nlohmann::json;
