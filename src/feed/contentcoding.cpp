@@ -2,9 +2,13 @@
 
 #include <QList>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -14,6 +18,44 @@ constexpr int RawWindow = -MAX_WBITS;
 constexpr qsizetype MaxCodings = 5;
 
 enum class TInflate { Done, NotThisFormat, Corrupt, TooLarge };
+
+// Gzip's fixed header and trailer (RFC 1952).
+constexpr qsizetype GzipHeaderSize = 10;
+constexpr qsizetype GzipTrailerSize = 8;
+constexpr unsigned char GzipFlagsReadWhole = 0x1D;  // FTEXT, FEXTRA, FNAME, FCOMMENT; not FHCRC
+
+struct TDecompressorFree {
+    void operator()(libdeflate_decompressor* Decompressor) const { libdeflate_free_decompressor(Decompressor); }
+};
+
+// A body that is one whole gzip member, the common answer, is inflated at once into a
+// buffer of the size its trailer gives (several times faster than the stream inflater).
+// Nothing for any other body, which the stream inflater then reads as before: it gives what
+// a body cut short holds and says what is wrong with a corrupt one. A member with a header
+// checksum is left to it too, since only it checks that.
+std::optional<QByteArray> InflateWholeGzip(const QByteArray& Encoded, std::size_t MaxSize)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(Encoded.constData());
+    if (Encoded.size() < GzipHeaderSize + GzipTrailerSize || bytes[0] != 0x1F || bytes[1] != 0x8B ||
+        bytes[2] != Z_DEFLATED || (bytes[3] & ~GzipFlagsReadWhole) != 0)
+        return std::nullopt;
+    const unsigned char* trailer = bytes + Encoded.size() - 4;
+    const std::size_t size = trailer[0] | trailer[1] << 8 | trailer[2] << 16 | std::size_t{trailer[3]} << 24;
+    if (size > MaxSize)
+        return std::nullopt;
+    thread_local const std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    if (!decompressor)
+        return std::nullopt;
+    QByteArray body(static_cast<qsizetype>(size + BodyPadding), Qt::Uninitialized);
+    std::size_t read = 0, written = 0;
+    if (libdeflate_gzip_decompress_ex(decompressor.get(), bytes, static_cast<std::size_t>(Encoded.size()), body.data(),
+                                      size, &read, &written) != LIBDEFLATE_SUCCESS)
+        return std::nullopt;
+    std::memset(body.data() + written, 0, BodyPadding);
+    body.resize(static_cast<qsizetype>(written));
+    return body;
+}
 
 TInflate Inflate(const QByteArray& Encoded, int WindowBits, std::size_t MaxSize, QByteArray& Body, QString& Message)
 {
@@ -63,6 +105,12 @@ bool DecodeOne(const QByteArray& Encoding, const QByteArray& Encoded, std::size_
         else
             Body = Encoded;
     } else if (coding == "gzip" || coding == "x-gzip" || coding == "deflate") {
+        if (coding != "deflate") {
+            if (std::optional<QByteArray> whole = InflateWholeGzip(Encoded, MaxSize)) {
+                Body = std::move(*whole);
+                return true;
+            }
+        }
         result = Inflate(Encoded, GzipOrZlibWindow, MaxSize, Body, Message);
         if (result == TInflate::NotThisFormat && coding == "deflate") {
             Body.clear();

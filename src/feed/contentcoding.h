@@ -5,6 +5,10 @@
 
 #include <cstddef>
 
+// A document inflated here is followed by this many zero bytes within its buffer (beyond
+// size(), within capacity()), so that a reader which looks past the end can read it in place.
+inline constexpr std::size_t BodyPadding = 64;
+
 // Turns a response body as it travelled (Content-Encoding gzip, deflate or none) into the
 // document. The client inflates by itself rather than letting libcurl do it, so that an
 // answer whose bytes on the wire equal the previous answer's can be recognised before any

@@ -1,6 +1,7 @@
 #include "feed/eqlist.h"
 
 #include "core/log.h"
+#include "feed/contentcoding.h"
 #include "feed/jsondocument.h"
 #include "feed/valueparsers.h"
 
@@ -11,8 +12,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -25,16 +28,24 @@
 
 namespace ondemand = simdjson::ondemand;
 
+static_assert(BodyPadding >= simdjson::SIMDJSON_PADDING, "an inflated list must be readable in place");
+
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view TrainingIssue = "発表_K";  // "ift" of a training report
 
 // Members of an entry that the record takes, in the order they are applied.
 enum TMember { mJson, mEid, mIft, mAcd, mAnm, mTtl, mAt, mRdt, mCod, mMag, mMaxi, MemberCount };
 constexpr std::array<std::string_view, MemberCount> MemberNames = {"json", "eid", "ift", "acd", "anm", "ttl",
                                                                    "at",   "rdt", "cod", "mag", "maxi"};
 
-using TMemberTexts = std::array<std::optional<QString>, MemberCount>;
+// The texts of the members an entry has, as UTF-8: a string's content read in place (in the
+// reader's own buffer, valid while the document is read), any other scalar written out.
+struct TMemberTexts {
+    std::array<std::optional<std::string_view>, MemberCount> Utf8;
+    std::array<std::string, MemberCount> Written;  // what Utf8 views for a scalar written out
+};
 
 // A failure of the reader that makes the whole body unreadable.
 struct TBrokenJson {};
@@ -56,7 +67,7 @@ TReportType TitleToReportType(const QString& Title)
 
 // A member's text as JsonText gives it for the same value: numbers, true, false and null
 // are written out by the DOM reader, so that they read exactly as they always did.
-QString ValueText(ondemand::value Value)
+void ReadText(ondemand::value Value, std::size_t Member, TMemberTexts& Texts)
 {
     ondemand::json_type type;
     Check(Value.type().get(type));
@@ -64,11 +75,13 @@ QString ValueText(ondemand::value Value)
     case ondemand::json_type::string: {
         std::string_view text;
         Check(Value.get_string().get(text));
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        Texts.Utf8[Member] = text;
+        return;
     }
     case ondemand::json_type::object:
     case ondemand::json_type::array:
-        return {};
+        Texts.Utf8[Member] = std::string_view();
+        return;
     default: {
         std::string_view token = Value.raw_json_token();
         while (!token.empty() && std::strchr(" \t\r\n", token.back()))
@@ -76,15 +89,16 @@ QString ValueText(ondemand::value Value)
         const auto scalar = nlohmann::json::parse(token.begin(), token.end(), nullptr, false);
         if (scalar.is_discarded())
             throw TBrokenJson{};
-        return JsonText(scalar);
+        Texts.Written[Member] = JsonText(scalar).toStdString();
+        Texts.Utf8[Member] = Texts.Written[Member];
+        return;
     }
     }
 }
 
-// The texts of the members an entry has; a member named twice counts with its last value.
-TMemberTexts ReadMembers(ondemand::object Entry)
+// Reads the members an entry has into Texts; a member named twice counts with its last value.
+void ReadMembers(ondemand::object Entry, TMemberTexts& Texts)
 {
-    TMemberTexts texts;
     for (auto field : Entry) {
         std::string_view key;
         Check(field.unescaped_key().get(key));
@@ -92,47 +106,52 @@ TMemberTexts ReadMembers(ondemand::object Entry)
             if (key == MemberNames[m]) {
                 ondemand::value value;
                 Check(field.value().get(value));
-                texts[m] = ValueText(value);
+                ReadText(value, m, Texts);
                 break;
             }
         }
     }
-    return texts;
 }
 
-std::unique_ptr<TJmaRec> MakeRec(const TMemberTexts& Texts)
+QString Text(std::string_view Utf8)
 {
+    return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size()));
+}
+
+std::unique_ptr<TJmaRec> MakeRec(QString Json, const TMemberTexts& Texts)
+{
+    const auto& texts = Texts.Utf8;
     auto rec = std::make_unique<TJmaRec>();
-    rec->Json = *Texts[mJson];
-    if (Texts[mEid])
-        rec->ID = *Texts[mEid];
-    if (Texts[mIft])
-        rec->IsTraining = *Texts[mIft] == QStringLiteral("発表_K");
-    if (Texts[mAcd])
-        rec->EpicenterCode = StrToIntZero(*Texts[mAcd]);
-    if (Texts[mAnm])
-        rec->EpicenterName = *Texts[mAnm];
+    rec->Json = std::move(Json);
+    if (texts[mEid])
+        rec->ID = Text(*texts[mEid]);
+    if (texts[mIft])
+        rec->IsTraining = *texts[mIft] == TrainingIssue;
+    if (texts[mAcd])
+        rec->EpicenterCode = StrToIntZero(*texts[mAcd]);
+    if (texts[mAnm])
+        rec->EpicenterName = Text(*texts[mAnm]);
     if (rec->EpicenterName.isEmpty())
         rec->EpicenterCode = 0;
     rec->ReportType = rtOthers;
-    if (Texts[mTtl]) {
-        rec->Title = *Texts[mTtl];
+    if (texts[mTtl]) {
+        rec->Title = Text(*texts[mTtl]);
         rec->ReportType = TitleToReportType(rec->Title);
     }
-    if (Texts[mAt])
-        rec->OccurTime = JsonStrToDateTime(*Texts[mAt]);
-    if (Texts[mRdt])
-        rec->ReportTime = JsonStrToDateTime(*Texts[mRdt]);
-    if (Texts[mCod])
-        CodToEpicenter(*Texts[mCod], *rec);
-    if (Texts[mMag])
-        rec->Magnitude = StrToFloatZero(*Texts[mMag]);
-    if (Texts[mMaxi])
-        rec->MaxIntesity = *Texts[mMaxi];
+    if (texts[mAt])
+        rec->OccurTime = JsonStrToDateTime(*texts[mAt]);
+    if (texts[mRdt])
+        rec->ReportTime = JsonStrToDateTime(*texts[mRdt]);
+    if (texts[mCod])
+        CodToEpicenter(*texts[mCod], *rec);
+    if (texts[mMag])
+        rec->Magnitude = StrToFloatZero(*texts[mMag]);
+    if (texts[mMaxi])
+        rec->MaxIntesity = Text(*texts[mMaxi]);
     return rec;
 }
 
-// Bytes that matter to NestedDeeperThan; every other byte is passed over in one test.
+// Bytes that matter to NestedDeeperThan; every other byte is passed over.
 enum TByteClass : std::uint8_t { bcNone, bcQuote, bcEscape, bcOpen, bcClose };
 constexpr std::array<std::uint8_t, 256> ByteClasses = [] {
     std::array<std::uint8_t, 256> classes{};
@@ -143,8 +162,59 @@ constexpr std::array<std::uint8_t, 256> ByteClasses = [] {
     return classes;
 }();
 
-// Whether arrays and objects nest deeper than Limit anywhere in a document, fed the bytes
-// that ByteClasses names with their positions, in order.
+// Which bytes of a block of 64 are quotes, backslashes, opening and closing brackets: bit i
+// stands for byte i.
+struct TBlockMasks {
+    std::uint64_t Quotes = 0;
+    std::uint64_t Backslashes = 0;
+    std::uint64_t Opens = 0;
+    std::uint64_t Closes = 0;
+};
+
+constexpr std::size_t BlockSize = 64;
+
+TBlockMasks Classify(const char* Block)
+{
+    TBlockMasks masks;
+#if defined(__SSE2__)
+    for (std::size_t part = 0; part < BlockSize; part += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Block + part));
+        const auto bits = [&bytes, part](std::initializer_list<char> Chars) {
+            __m128i hits = _mm_setzero_si128();
+            for (const char c : Chars)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << part;
+        };
+        masks.Quotes |= bits({'"'});
+        masks.Backslashes |= bits({'\\'});
+        masks.Opens |= bits({'[', '{'});
+        masks.Closes |= bits({']', '}'});
+    }
+#else
+    for (std::size_t i = 0; i < BlockSize; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << i;
+        switch (ByteClasses[static_cast<unsigned char>(Block[i])]) {
+        case bcQuote: masks.Quotes |= bit; break;
+        case bcEscape: masks.Backslashes |= bit; break;
+        case bcOpen: masks.Opens |= bit; break;
+        case bcClose: masks.Closes |= bit; break;
+        default: break;
+        }
+    }
+#endif
+    return masks;
+}
+
+// Bit i set when an odd number of the bits 0 to i of Bits are set.
+std::uint64_t PrefixXor(std::uint64_t Bits)
+{
+    for (int shift = 1; shift < 64; shift *= 2)
+        Bits ^= Bits << shift;
+    return Bits;
+}
+
+// Whether arrays and objects nest deeper than Limit anywhere in a document, fed its bytes
+// that matter in order: a block at a time where it holds no backslash, otherwise byte by byte.
 class TDepthCheck {
 public:
     explicit TDepthCheck(int Limit)
@@ -172,6 +242,34 @@ public:
             --FDepth;
         return false;
     }
+    // Whether the block at At can be taken whole: no byte in it is escaped.
+    bool CanTakeBlock(std::size_t At, const TBlockMasks& Masks) const
+    {
+        return Masks.Backslashes == 0 && FEscaped != At;
+    }
+    // A block without escapes: each quote opens or closes a string, so which bytes lie within
+    // strings follows from the quotes alone. Brackets are walked one by one only when the
+    // block could pass the limit.
+    bool TakeBlock(const TBlockMasks& Masks)
+    {
+        const std::uint64_t inString = PrefixXor(Masks.Quotes) ^ (FInString ? ~std::uint64_t{0} : 0);
+        FInString = (inString >> 63) != 0;
+        const std::uint64_t opens = Masks.Opens & ~inString;
+        const std::uint64_t closes = Masks.Closes & ~inString;
+        if (FDepth + std::popcount(opens) <= FLimit) {
+            FDepth += std::popcount(opens) - std::popcount(closes);
+            return false;
+        }
+        for (std::uint64_t brackets = opens | closes; brackets != 0; brackets &= brackets - 1) {
+            if (opens & brackets & -brackets) {
+                if (++FDepth > FLimit)
+                    return true;
+            } else {
+                --FDepth;
+            }
+        }
+        return false;
+    }
 
 private:
     int FLimit;
@@ -181,25 +279,26 @@ private:
 };
 
 // The reader itself never recurses, but a list nested that deeply is no list of reports.
-// Most of a list document is text within strings: blocks of 16 bytes are searched for the
-// bytes that matter at once.
+// Most of a list document is text within strings, and backslashes are rare: blocks of 64
+// bytes are classified at once.
 bool NestedDeeperThan(std::string_view Text, int Limit)
 {
     TDepthCheck check(Limit);
     std::size_t at = 0;
-#if defined(__SSE2__)
-    for (; at + 16 <= Text.size(); at += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Text.data() + at));
-        __m128i hits = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
-        for (const char c : {'\\', '[', ']', '{', '}'})
-            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(c)));
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
-            const std::size_t hit = at + static_cast<std::size_t>(std::countr_zero(mask));
+    for (; at + BlockSize <= Text.size(); at += BlockSize) {
+        const TBlockMasks masks = Classify(Text.data() + at);
+        if (check.CanTakeBlock(at, masks)) {
+            if (check.TakeBlock(masks))
+                return true;
+            continue;
+        }
+        for (std::uint64_t bits = masks.Quotes | masks.Backslashes | masks.Opens | masks.Closes; bits != 0;
+             bits &= bits - 1) {
+            const std::size_t hit = at + static_cast<std::size_t>(std::countr_zero(bits));
             if (check.Visit(hit, Text[hit]))
                 return true;
         }
     }
-#endif
     for (; at < Text.size(); ++at) {
         if (ByteClasses[static_cast<unsigned char>(Text[at])] != bcNone && check.Visit(at, Text[at]))
             return true;
@@ -222,12 +321,14 @@ void WalkEntries(ondemand::array List, const QSet<QString>& Taken, TJmaRecList& 
             walking = false;
             continue;
         }
-        const TMemberTexts texts = ReadMembers(entry);
-        if (!texts[mJson] || Taken.contains(*texts[mJson])) {
+        TMemberTexts texts;
+        ReadMembers(entry, texts);
+        QString json = texts.Utf8[mJson] ? Text(*texts.Utf8[mJson]) : QString();
+        if (!texts.Utf8[mJson] || Taken.contains(json)) {
             walking = false;
             continue;
         }
-        FJsonList.push_back(MakeRec(texts));
+        FJsonList.push_back(MakeRec(std::move(json), texts));
         walking = static_cast<int>(FJsonList.size()) < MaxNewReports;
     }
 }
@@ -250,7 +351,14 @@ TEqListRead ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaR
         if (NestedDeeperThan(text, MaxJsonDepth))
             throw std::runtime_error("the list document is nested too deeply");
         thread_local ondemand::parser parser;
-        const simdjson::padded_string padded(text);
+        // A body inflated here has room after its end for the reader to look beyond it;
+        // any other is copied into a buffer that has.
+        const std::size_t room = static_cast<std::size_t>(Body.capacity() - Body.size());
+        std::optional<simdjson::padded_string> copy;
+        if (room < simdjson::SIMDJSON_PADDING)
+            copy.emplace(text);
+        const simdjson::padded_string_view padded = copy ? simdjson::padded_string_view(*copy)
+                                                         : simdjson::padded_string_view(text, text.size() + room);
         ondemand::document document;
         Check(parser.iterate(padded).get(document));
         ondemand::array list;

@@ -302,12 +302,13 @@ TEST_F(EqListTest, ByteOrderMarkIsSkipped)
 }
 
 // Only real nesting counts towards the depth limit: brackets within strings, behind escaped
-// quotes and backslashes, at any position of the 16-byte blocks the check reads, do not.
+// quotes and backslashes, wherever they fall among the 64-byte blocks the check reads, do not.
 TEST_F(EqListTest, BracketsInsideStringsDoNotCountAsNesting)
 {
-    for (const char* prefix : {"", "x", "xxxxxxx", "xxxxxxxxxxxxxxx"}) {
-        SCOPED_TRACE(prefix);
-        const std::string text = std::string(prefix) + "\\\"" + std::string(MaxJsonDepth + 1, '[') + "\\\\";
+    for (int shift = 0; shift < 130; ++shift) {
+        SCOPED_TRACE(shift);
+        const std::string text = std::string(static_cast<std::size_t>(shift), 'x') + "\\\"" +
+                                 std::string(MaxJsonDepth + 1, '[') + "\\\\";
         TJmaRecList records;
         EXPECT_EQ(ReadEqList(Body(json::array({{{"json", "a.json"}, {"anm", text}}})), {}, records), TEqListRead::Read);
         ASSERT_EQ(records.size(), 1u);
@@ -317,6 +318,33 @@ TEST_F(EqListTest, BracketsInsideStringsDoNotCountAsNesting)
     const QByteArray deepest = QByteArray(MaxJsonDepth - 1, '[') + "{\"json\": \"a.json\"}" + QByteArray(MaxJsonDepth - 1, ']');
     EXPECT_EQ(ReadEqList(deepest, {}, records), TEqListRead::Read);
     EXPECT_TRUE(Log().isEmpty());
+}
+
+// The limit holds exactly wherever the brackets, strings and escapes fall among the blocks:
+// each value follows a string of every length up to two blocks.
+TEST_F(EqListTest, DepthLimitHoldsAtEveryPositionOfTheBlocks)
+{
+    const QByteArray atLimit = Nested(MaxJsonDepth - 1);  // within the list: MaxJsonDepth deep
+    const struct {
+        const char* name;
+        QByteArray value;
+        TEqListRead result;
+    } cases[] = {
+        {"at the limit", atLimit, TEqListRead::Read},
+        {"one beyond", Nested(MaxJsonDepth), TEqListRead::Refused},
+        {"at the limit twice, closing and opening within a block", atLimit + "," + atLimit, TEqListRead::Read},
+        {"at the limit, then one beyond", atLimit + "," + Nested(MaxJsonDepth), TEqListRead::Refused},
+        {"one beyond after an escaped backslash", "\"\\\\\"," + Nested(MaxJsonDepth), TEqListRead::Refused},
+        {"brackets after an escaped quote", "\"\\\"" + QByteArray(MaxJsonDepth + 1, '[') + "\"", TEqListRead::Read},
+    };
+    for (const auto& c : cases) {
+        for (int shift = 0; shift < 130; ++shift) {
+            SCOPED_TRACE(std::string(c.name) + ", shifted by " + std::to_string(shift));
+            TJmaRecList records;
+            const QByteArray body = "[\"" + QByteArray(shift, 'x') + "\"," + c.value + "]";
+            EXPECT_EQ(ReadEqList(body, {}, records), c.result);
+        }
+    }
 }
 
 // Members that are not strings read as the DOM reader writes them out, escapes are undone,
