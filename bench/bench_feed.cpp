@@ -5,6 +5,7 @@
 // in front of it counts the bytes both ways. Run by hand: build/…/bench/bench_feed.
 #include "benchdata.h"
 #include "compress.h"
+#include "contextswitches.h"
 #include "core/folder.h"
 #include "feed/contentcoding.h"
 #include "feed/eqlist.h"
@@ -15,7 +16,6 @@
 #include <httplib.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -30,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -41,9 +42,10 @@ using namespace std::chrono_literals;
 
 constexpr int Samples = 31;
 
+// The list as the agency sends it: gzip at level 9.
 QByteArray Gzip(const QByteArray& Data)
 {
-    return Compress(Data, 31);
+    return Compress(Data, 31, 9);
 }
 
 double Median(std::vector<double> Values)
@@ -52,30 +54,23 @@ double Median(std::vector<double> Values)
     return Values.empty() ? 0 : Values[Values.size() / 2];
 }
 
-// CPU time a thread of this process has spent, in milliseconds.
+// CPU time the calling thread has spent, in milliseconds. Exact: the schedstat of a running
+// thread is brought up to date only at the scheduler's tick.
+double OwnCpuMs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+// CPU time another thread of this process has spent, in milliseconds; up to date while that
+// thread sleeps.
 double ThreadCpuMs(long Tid)
 {
     std::ifstream schedstat("/proc/self/task/" + std::to_string(Tid) + "/schedstat");
     double ns = 0;
     schedstat >> ns;
     return ns / 1e6;
-}
-
-// Voluntary and involuntary context switches of every thread of a process: each one is a
-// wake-up.
-long ContextSwitches(qint64 Pid)
-{
-    long total = 0;
-    const QString tasks = QStringLiteral("/proc/%1/task").arg(Pid);
-    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream status((tasks + u'/' + task + QStringLiteral("/status")).toStdString());
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
-                total += std::stol(line.substr(line.find(':') + 1));
-        }
-    }
-    return total;
 }
 
 // The list as the agency serves it: gzip-compressed, with or without ETag and
@@ -269,22 +264,31 @@ double FirstPollCpuMs(TCountingRelay& Relay, const TServerCert& Cert)
     return Median(cpu);
 }
 
+struct TListCost {
+    double InflateMs = 0;
+    double WalkMs = 0;
+    double TotalMs = 0;
+};
+
 // What the first poll spends on the list itself: inflating the body as it travelled and
 // making the 629 records.
-double ReadListMs(const QByteArray& Gzipped)
+TListCost ReadListMs(const QByteArray& Gzipped)
 {
-    std::vector<double> cpu;
-    const long tid = static_cast<long>(::syscall(SYS_gettid));
+    std::vector<double> inflate, walk, total;
     for (int i = 0; i < Samples; ++i) {
         TJmaRecList records;
         QByteArray body;
         QString message;
-        const double c = ThreadCpuMs(tid);
+        const double start = OwnCpuMs();
         DecodeBody("gzip", Gzipped, std::size_t{32} << 20, body, message);
+        const double inflated = OwnCpuMs();
         ReadEqList(body, {}, records);
-        cpu.push_back(ThreadCpuMs(tid) - c);
+        const double end = OwnCpuMs();
+        inflate.push_back(inflated - start);
+        walk.push_back(end - inflated);
+        total.push_back(end - start);
     }
-    return Median(cpu);
+    return {Median(inflate), Median(walk), Median(total)};
 }
 
 // CPython's json.loads of the same body, median of the process's CPU time per call.
@@ -317,12 +321,12 @@ double IdleWakeUpsPerSecond(TListServer& Server, const TServerCert& Cert, std::c
     while (Server.Requests() == before)
         std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(2s);  // the first poll's records printed, the thread asleep
-    const long start = ContextSwitches(watch.processId());
+    const auto switches = ContextSwitches(watch.processId());
     std::this_thread::sleep_for(Span);
-    const long end = ContextSwitches(watch.processId());
+    const long wakeUps = WakeUpsBetween(switches, ContextSwitches(watch.processId()));
     watch.terminate();
     watch.waitForFinished(5000);
-    return static_cast<double>(end - start) / static_cast<double>(Span.count());
+    return static_cast<double>(wakeUps) / static_cast<double>(Span.count());
 }
 
 }  // namespace
@@ -347,7 +351,7 @@ int main(int argc, char** argv)
     const TPollCost new200 = UnchangedPolls(server, relay, cert, false, 1500ms);
     server.SetKeepAlive(5s);
     const double first = FirstPollCpuMs(relay, cert);
-    const double parse = ReadListMs(Gzip(list));
+    const TListCost parse = ReadListMs(Gzip(list));
     const double loads = JsonLoadsMs(listFile);
     const double wakeUps = IdleWakeUpsPerSecond(server, cert, 30s);
 
@@ -360,8 +364,8 @@ int main(int argc, char** argv)
                 new304.Bytes, new304.CpuMs, new200.Bytes, new200.CpuMs, new200.CpuMs / loads);
     std::printf("first poll of the real list (new thread, TLS handshake, inflate, 629 records): %.2f ms CPU (%.2fx)\n",
                 first, first / loads);
-    std::printf("first poll, the list itself (inflate, walk, 629 records): %.2f ms CPU (%.2fx json.loads)\n", parse,
-                parse / loads);
+    std::printf("first poll, the list itself: %.2f ms CPU (%.2fx json.loads): inflate %.2f ms, walk to 629 records %.2f ms\n",
+                parse.TotalMs, parse.TotalMs / loads, parse.InflateMs, parse.WalkMs);
     std::printf("tavrel-cli watch idle between polls: %.2f wake-ups per second\n", wakeUps);
     return 0;
 }

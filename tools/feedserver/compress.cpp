@@ -2,10 +2,10 @@
 
 #include <zlib.h>
 
-QByteArray Compress(const QByteArray& Data, int WindowBits)
+QByteArray Compress(const QByteArray& Data, int WindowBits, int Level)
 {
     z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&stream, Level, Z_DEFLATED, WindowBits, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(Data.size()))), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Data.data()));
     stream.avail_in = static_cast<uInt>(Data.size());

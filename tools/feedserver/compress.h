@@ -3,5 +3,6 @@
 #include <QByteArray>
 
 // Data compressed with zlib as a server would send it: WindowBits 31 writes a gzip stream,
-// 15 a zlib ("deflate") stream, -15 a raw deflate stream.
-QByteArray Compress(const QByteArray& Data, int WindowBits);
+// 15 a zlib ("deflate") stream, -15 a raw deflate stream. Level 1 is the fastest, 9 the
+// smallest (the agency's list arrives as level 9 writes it).
+QByteArray Compress(const QByteArray& Data, int WindowBits, int Level = 1);
