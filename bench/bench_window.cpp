@@ -53,9 +53,6 @@ public:
         , FReports(static_cast<int>(QJsonDocument::fromJson(List).array().size()))
         , FServer(Cert)
     {
-        // Written is sent: the last piece of an answer is not held back for the client's
-        // acknowledgement of the one before (up to 40 ms on loopback).
-        FServer.Http().set_tcp_nodelay(true);
         FServer.Http().Get(ListPath, [this](const httplib::Request&, httplib::Response& res) {
             res.set_header("Content-Encoding", "gzip");
             res.set_content_provider(FGzip.size(), "application/json",

@@ -10,6 +10,10 @@ THttpsServer::THttpsServer(const TServerCert& Cert)
 {
     if (!FServer.is_valid())
         throw std::runtime_error("the server cannot use its certificate");
+    // As web servers do: the last piece of an answer leaves when it is written, not when the
+    // client has acknowledged the piece before (up to 40 ms on loopback). Connections take
+    // it from the listening socket.
+    FServer.set_tcp_nodelay(true);
     FPort = FServer.bind_to_any_port("127.0.0.1");
     if (FPort <= 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
