@@ -1,6 +1,8 @@
 // Starts programs on the X display in $DISPLAY, one after another, and measures each run from
 // exec to the first top-level window mapped (the X server's MapNotify, seen by this process
-// through substructure events on the root window) and its resident memory 5 s after exec.
+// through substructure events on the root window), the CPU time its threads had used by then
+// (less swayed by other work on the machine than the wall time), and its resident memory 5 s
+// after exec.
 // Runs alternate between the programs, so that the machine's load falls on all of them alike.
 //
 //   startup_probe RUNS PROGRAM [PROGRAM ...]
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -34,6 +37,7 @@ constexpr auto RssDelay = std::chrono::seconds(5);
 
 struct Run {
     double MappedMs = 0;
+    double CpuMs = 0;
     double RssMiB = 0;
 };
 
@@ -57,6 +61,21 @@ std::optional<double> ResidentMiB(pid_t Pid)
         status.ignore(4096, '\n');
     }
     return std::nullopt;
+}
+
+// CPU time used so far by all threads of Pid, from the scheduler's nanosecond counts.
+double CpuMs(pid_t Pid)
+{
+    const std::filesystem::path tasks = "/proc/" + std::to_string(Pid) + "/task";
+    std::error_code error;
+    double ns = 0;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double running = 0;
+        if (schedstat >> running)
+            ns += running;
+    }
+    return ns / 1e6;
 }
 
 pid_t Start(const std::string& Program)
@@ -116,9 +135,10 @@ std::optional<Run> Measure(xcb_connection_t* Connection, const std::string& Prog
     std::optional<Run> run;
     if (WaitForMap(Connection, start + MapTimeout)) {
         const double mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double cpuMs = CpuMs(pid);
         std::this_thread::sleep_until(start + RssDelay);
         if (const auto rss = ResidentMiB(pid))
-            run = Run{mappedMs, *rss};
+            run = Run{mappedMs, cpuMs, *rss};
     }
     Stop(pid);
     return run;
@@ -153,7 +173,7 @@ int main(int argc, char* argv[])
     xcb_change_window_attributes(connection, screens.data->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
 
-    std::vector<std::vector<double>> mapped(programs.size()), rss(programs.size());
+    std::vector<std::vector<double>> mapped(programs.size()), cpu(programs.size()), rss(programs.size());
     for (int r = 0; r < runs; ++r) {
         for (std::size_t p = 0; p < programs.size(); ++p) {
             const auto run = Measure(connection, programs[p]);
@@ -163,18 +183,20 @@ int main(int argc, char* argv[])
                 return 1;
             }
             mapped[p].push_back(run->MappedMs);
+            cpu[p].push_back(run->CpuMs);
             rss[p].push_back(run->RssMiB);
-            std::printf("run %d  %-16s mapped %7.1f ms  rss %6.1f MiB\n", r + 1, BaseName(programs[p]).c_str(),
-                        run->MappedMs, run->RssMiB);
+            std::printf("run %d  %-16s mapped %7.1f ms  cpu %6.1f ms  rss %6.1f MiB\n", r + 1,
+                        BaseName(programs[p]).c_str(), run->MappedMs, run->CpuMs, run->RssMiB);
             std::fflush(stdout);
         }
     }
     std::printf("\nmedians of %d runs\n", runs);
     for (std::size_t p = 0; p < programs.size(); ++p) {
-        std::printf("%-16s exec to window mapped %7.1f ms  rss after 5 s %6.1f MiB", BaseName(programs[p]).c_str(),
-                    Median(mapped[p]), Median(rss[p]));
+        std::printf("%-16s exec to window mapped %7.1f ms  cpu by then %6.1f ms  rss after 5 s %6.1f MiB",
+                    BaseName(programs[p]).c_str(), Median(mapped[p]), Median(cpu[p]), Median(rss[p]));
         if (p > 0)
-            std::printf("  (%.2fx, %.2fx %s)", Median(mapped[p]) / Median(mapped[0]), Median(rss[p]) / Median(rss[0]),
+            std::printf("  (%.2fx, %.2fx, %.2fx %s)", Median(mapped[p]) / Median(mapped[0]),
+                        Median(cpu[p]) / Median(cpu[0]), Median(rss[p]) / Median(rss[0]),
                         BaseName(programs[0]).c_str());
         std::printf("\n");
     }
