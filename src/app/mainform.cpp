@@ -225,7 +225,7 @@ void TMainForm::SpinBox1Change(int Value)
 void TMainForm::SpeedButton1Click()
 {
     FUi->SearchBox->clear();
-    FUi->SearchBox->setVisible(FUi->SpeedButton1->isChecked());
+    FUi->ShowSearchBox(FUi->SpeedButton1->isChecked());
 }
 
 void TMainForm::SearchBoxChange(const QString& Text)

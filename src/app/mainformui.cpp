@@ -106,6 +106,15 @@ void TMainFormUi::Setup(QWidget& Form)
     CreateStatusBar(Form);
 }
 
+void TMainFormUi::ShowSearchBox(bool Shown)
+{
+    // The clear button's picture is looked up in the icon theme, which costs more than making
+    // all the other controls; the box is hidden at start, so it gets its button when first shown.
+    if (Shown)
+        SearchBox->setClearButtonEnabled(true);
+    SearchBox->setVisible(Shown);
+}
+
 void TMainFormUi::CreateStatusBar(QWidget& Form)
 {
     StatusBar1 = new QStatusBar(&Form);
@@ -202,7 +211,6 @@ QWidget* TMainFormUi::CreateListColumn(QWidget& Form)
     column->addWidget(caption);
 
     SearchBox = new QLineEdit(layout4);
-    SearchBox->setClearButtonEnabled(true);
     SearchBox->setPlaceholderText(QStringLiteral("検索"));
     SearchBox->hide();
     column->addWidget(SearchBox);

@@ -60,6 +60,8 @@ struct TMainFormUi {
     // Creates every control as a child of Form and lays them out: the title bar, the report
     // list beside the report pane, the status bar.
     void Setup(QWidget& Form);
+    // Shows the search box, with its clear button, or hides it.
+    void ShowSearchBox(bool Shown);
 
 private:
     QWidget* CreateTitleBar(QWidget& Form);

@@ -268,6 +268,7 @@ TEST_F(MainFormWindow, TheSearchBoxFiltersAndItsToggleEmptiesIt)
     EXPECT_FALSE(Form->Ui().SearchBox->isVisible());
     Form->Ui().SpeedButton1->click();
     ASSERT_TRUE(Form->Ui().SearchBox->isVisible());
+    EXPECT_TRUE(Form->Ui().SearchBox->isClearButtonEnabled());
     Form->Ui().SearchBox->setText(QStringLiteral("熊本"));
     EXPECT_TRUE(Form->Ui().ListView1->item(0)->isHidden());
     EXPECT_FALSE(Form->Ui().ListView1->item(1)->isHidden());
