@@ -6,11 +6,13 @@
 #include "app/reportlist.h"
 #include "app/switch.h"
 #include "feed/agencysite.h"
+#include "intensitymap/builtinpng.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -31,7 +33,7 @@ QToolButton* MakeToolButton(QWidget* Parent, const QString& Picture)
     button->setFixedSize(24, 24);
     button->setAutoRaise(true);
     if (!Picture.isEmpty()) {
-        button->setIcon(QIcon(QStringLiteral(":/toolbar/%1.png").arg(Picture)));
+        button->setIcon(QIcon(QPixmap::fromImage(ReadBuiltInPng(QStringLiteral(":/toolbar/%1.png").arg(Picture)))));
         button->setIconSize(QSize(18, 18));
     }
     return button;

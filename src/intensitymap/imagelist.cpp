@@ -1,6 +1,7 @@
 #include "intensitymap/imagelist.h"
 
 #include "feed/observedintensity.h"
+#include "intensitymap/builtinpng.h"
 
 #include <array>
 
@@ -21,7 +22,7 @@ std::vector<QImage> ImageList1()
     pictures.reserve(pictureNames.size());
     for (const char* name : pictureNames) {
         const QString path = QStringLiteral(":/icons/") + QLatin1String(name) + QStringLiteral(".png");
-        pictures.push_back(QImage(path).convertToFormat(QImage::Format_ARGB32));
+        pictures.push_back(ReadBuiltInPng(path).convertToFormat(QImage::Format_ARGB32));
     }
     return pictures;
 }

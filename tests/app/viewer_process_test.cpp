@@ -115,6 +115,18 @@ TEST_F(ViewerProcessTest, ViewerThatDiedLeavesNothingThatStopsTheNextStart)
     EXPECT_EQ(next.exitCode(), 0);
 }
 
+// A picture read without its format is offered to every image plugin first, which loads them
+// all and the libraries they need; the window's own pictures are known to be PNG.
+TEST_F(ViewerProcessTest, StartLoadsNoImageFormatPlugin)
+{
+    QProcess& viewer = Start();
+    ASSERT_TRUE(WaitForLine(viewer, "started"));
+    QThread::msleep(300);  // the first paint, too
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(viewer.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
+}
+
 TEST_F(ViewerProcessTest, ViewersOfOtherFoldersRunSideBySide)
 {
     QProcess& first = Start();
