@@ -5,19 +5,33 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 namespace {
 
 const QByteArray ShowRequest = "show\n";
 const QByteArray ShownReply = "shown\n";
-constexpr int AnswerTimeoutMs = 1000;
+constexpr int ConnectRetryMs = 50;
+// A caller that sends more than a request line, or never ends its line, is dropped.
+constexpr qsizetype MaxRequestBytes = 64;
 
 QString CanonicalFolder(const QString& Folder)
 {
@@ -29,6 +43,72 @@ QString RuntimeFolder()
 {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+QString ErrorText()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The socket address of Path; none when the path is too long for one.
+std::optional<sockaddr_un> SocketAddress(const QString& Path)
+{
+    const QByteArray bytes = QFile::encodeName(Path);
+    sockaddr_un address{};
+    if (bytes.size() >= static_cast<qsizetype>(sizeof address.sun_path))
+        return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, bytes.constData(), bytes.size());
+    return address;
+}
+
+int NewSocket()
+{
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
+// Waits up to TimeoutMs for Fd to become ready for Events; false at the time-out or on an error.
+bool WaitFor(int Fd, short Events, int TimeoutMs)
+{
+    pollfd fd{Fd, Events, 0};
+    int ready = 0;
+    do {
+        ready = ::poll(&fd, 1, TimeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+bool WriteAll(int Fd, const QByteArray& Bytes)
+{
+    qsizetype done = 0;
+    while (done < Bytes.size()) {
+        const ssize_t n = ::send(Fd, Bytes.constData() + done, Bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Reads one line from a blocking socket, waiting up to the deadline; empty when none came.
+QByteArray ReadLine(int Fd, const QDeadlineTimer& Deadline)
+{
+    QByteArray line;
+    char byte = 0;
+    while (line.size() < MaxRequestBytes
+           && WaitFor(Fd, POLLIN, static_cast<int>(std::max<qint64>(1, Deadline.remainingTime())))) {
+        const ssize_t n = ::recv(Fd, &byte, 1, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        line += byte;
+        if (byte == '\n')
+            return line;
+    }
+    return {};
 }
 
 }  // namespace
@@ -43,77 +123,138 @@ QString TSingleInstance::ServerPath(const QString& SettingsFolder)
 TSingleInstance::TSingleInstance(const QString& SettingsFolder, QObject* Parent)
     : QObject(Parent)
     , FServerPath(ServerPath(SettingsFolder))
-    , FLock(FServerPath + QStringLiteral(".lock"))
 {
-    // only a dead holder makes a lock stale, never its age
-    FLock.setStaleLockTime(0);
 }
 
 TSingleInstance::~TSingleInstance()
 {
-    if (FServer)
-        FServer->close();
+    if (FServer >= 0) {
+        delete FServerNotifier;
+        ::close(FServer);
+        ::unlink(QFile::encodeName(FServerPath).constData());
+    }
+    // the lock file stays: removing it could let a start that already opened it lock a file
+    // that no later start sees
+    if (FLock >= 0)
+        ::close(FLock);
 }
 
 bool TSingleInstance::Claim()
 {
-    if (!FLock.tryLock(0)) {
-        if (FLock.error() != QLockFile::LockFailedError) {
-            // no lock can be had at all (an unwritable runtime folder): run unguarded
-            WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot make the lock ") + FLock.fileName());
-            return true;
-        }
-        return false;
-    }
-    // a socket left by a viewer that died would make listen fail
-    QLocalServer::removeServer(FServerPath);
-    FServer = new QLocalServer(this);
-    FServer->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!FServer->listen(FServerPath)) {
-        WriteLog(QStringLiteral("TSingleInstance.Claim"), FServer->errorString());
+    const QString lockPath = FServerPath + QStringLiteral(".lock");
+    FLock = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (FLock < 0) {
+        // no lock can be had at all (an unwritable runtime folder): run unguarded
+        WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot make the lock ") + lockPath);
         return true;
     }
-    connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Answer);
+    int locked = 0;
+    do {
+        locked = ::flock(FLock, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        if (!held)
+            WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot lock ") + lockPath + u' ' + ErrorText());
+        return !held;
+    }
+    if (!Listen())
+        WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot listen on ") + FServerPath + u' ' + ErrorText());
     return true;
 }
 
-void TSingleInstance::Answer()
+// The socket is bound under a temporary name in a folder only the user can enter, and then
+// renamed into place, so that no other user can ever reach it; a socket left by a viewer
+// that died is replaced.
+bool TSingleInstance::Listen()
 {
-    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            if (socket->readLine() == ShowRequest) {
-                if (OnActivate)
-                    OnActivate();
-                socket->write(ShownReply);
-            }
-            socket->disconnectFromServer();
-        });
+    const std::optional<sockaddr_un> address = SocketAddress(FServerPath);
+    QByteArray privateFolder = QFile::encodeName(FServerPath + QStringLiteral(".XXXXXX"));
+    if (!address || ::mkdtemp(privateFolder.data()) == nullptr) {
+        errno = address ? errno : ENAMETOOLONG;
+        return false;
     }
+    const QByteArray bound = privateFolder + "/s";
+    const std::optional<sockaddr_un> boundAddress = SocketAddress(QFile::decodeName(bound));
+    const int fd = NewSocket();
+    const bool listening = boundAddress && fd >= 0
+        && ::bind(fd, reinterpret_cast<const sockaddr*>(&*boundAddress), sizeof *boundAddress) == 0
+        && ::chmod(bound.constData(), S_IRWXU) == 0 && ::listen(fd, SOMAXCONN) == 0
+        && ::rename(bound.constData(), address->sun_path) == 0;
+    const int saved = boundAddress ? errno : ENAMETOOLONG;
+    ::unlink(bound.constData());
+    ::rmdir(privateFolder.constData());
+    if (!listening) {
+        if (fd >= 0)
+            ::close(fd);
+        errno = saved;
+        return false;
+    }
+    FServer = fd;
+    FServerNotifier = new QSocketNotifier(FServer, QSocketNotifier::Read, this);
+    connect(FServerNotifier, &QSocketNotifier::activated, this, &TSingleInstance::Accept);
+    return true;
+}
+
+void TSingleInstance::Accept()
+{
+    const int client = ::accept4(FServer, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (client < 0)
+        return;
+    auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
+    auto request = std::make_shared<QByteArray>();
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier, request, client] {
+        char bytes[MaxRequestBytes];
+        ssize_t n = 0;
+        while ((n = ::recv(client, bytes, sizeof bytes, 0)) > 0)
+            request->append(bytes, n);
+        const bool open = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        const qsizetype lineEnd = request->indexOf('\n');
+        if (open && lineEnd < 0 && request->size() < MaxRequestBytes)
+            return;
+        if (lineEnd >= 0 && request->left(lineEnd + 1) == ShowRequest)
+            Answer(client);
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        ::close(client);
+    });
+}
+
+void TSingleInstance::Answer(int Client)
+{
+    if (OnActivate)
+        OnActivate();
+    // a reply of a few bytes fits in the fresh socket's buffer: this never waits
+    WriteAll(Client, ShownReply);
 }
 
 bool TSingleInstance::ActivateRunning(int TimeoutMs)
 {
     const QDeadlineTimer deadline(TimeoutMs);
-    QLocalSocket socket;
+    const std::optional<sockaddr_un> address = SocketAddress(FServerPath);
+    if (!address) {
+        WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), QStringLiteral("the socket path is too long"));
+        return false;
+    }
     // the viewer that holds the lock may not listen yet
-    while (true) {
-        socket.connectToServer(FServerPath);
-        if (socket.waitForConnected(AnswerTimeoutMs))
-            break;
+    int fd = NewSocket();
+    while (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fd = -1;
         if (deadline.hasExpired()) {
-            WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), socket.errorString());
-            return false;
+            errno = error;
+            break;
         }
-        QThread::msleep(50);
+        QThread::msleep(ConnectRetryMs);
+        fd = NewSocket();
     }
-    socket.write(ShowRequest);
-    socket.waitForBytesWritten(AnswerTimeoutMs);
-    while (!socket.canReadLine() && socket.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())))) {
+    if (fd < 0) {
+        WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), ErrorText());
+        return false;
     }
-    const bool shown = socket.canReadLine() && socket.readLine() == ShownReply;
+    const bool shown = WriteAll(fd, ShowRequest) && ReadLine(fd, deadline) == ShownReply;
+    ::close(fd);
     if (!shown)
         WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), QStringLiteral("the running viewer did not answer"));
     return shown;

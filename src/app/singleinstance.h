@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-#include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One running viewer per settings folder, so that two copies never overwrite each other's
 // settings. The first start holds a lock file and listens on a local socket, both named after
 // the settings folder in the user's runtime folder; a later start finds the lock held, asks
-// the running one to show its window and ends. A lock or socket left by a viewer that died is
-// taken over.
+// the running one to show its window and ends. The lock is the kernel's lock on an open file,
+// so it goes with the viewer that held it, however that ends; a socket left by a viewer that
+// died is replaced. The socket is a plain Unix socket: Qt's network module would be loaded,
+// with the libraries it needs, before the window shows, for one line each way.
 class TSingleInstance : public QObject {
 public:
     explicit TSingleInstance(const QString& SettingsFolder, QObject* Parent = nullptr);
@@ -34,9 +34,12 @@ public:
     static QString ServerPath(const QString& SettingsFolder);
 
 private:
-    void Answer();
+    bool Listen();
+    void Accept();
+    void Answer(int Client);
 
     QString FServerPath;
-    QLockFile FLock;
-    QLocalServer* FServer = nullptr;
+    int FLock = -1;
+    int FServer = -1;
+    QSocketNotifier* FServerNotifier = nullptr;
 };
