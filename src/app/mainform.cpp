@@ -25,6 +25,13 @@
 
 #include <exception>
 
+namespace {
+
+// How long a window that shows no frame waits before it starts the feed anyway.
+constexpr int FeedStartWaitMs = 500;
+
+}  // namespace
+
 TMainForm::TMainForm(const TMainFormOptions& Options, QWidget* Parent)
     : QWidget(Parent)
     , FUi(std::make_unique<TMainFormUi>())
@@ -130,12 +137,28 @@ void TMainForm::StartUp()
     CreateAlerts();
     EqHistList->SetPushHook([this] { WakeUp(); });
     DetailResultList->SetPushHook([this] { WakeUp(); });
-    TFeedEndpoint endpoint{FOptions.Endpoint, FOptions.CaFile};
-    FJMAAccess = std::make_unique<TJMAAccess>(
-        endpoint, EqHistList.get(), DetailRequestList.get(), DetailResultList.get(),
-        [this](bool OnOff) { Accessing(OnOff); },
-        [this](std::function<void()> Fn) { QMetaObject::invokeMethod(this, std::move(Fn), Qt::QueuedConnection); });
-    FJMAAccess->Start();
+    // The feed thread's start (the TLS library, the certificate store, the name lookup) would
+    // take a core from the window's first paint, so it follows the first frame; a window that
+    // is not on screen at once (started minimised, on another desktop) does not wait for it.
+    windowHandle()->installEventFilter(this);
+    QTimer::singleShot(FeedStartWaitMs, this, &TMainForm::StartFeed);
+}
+
+void TMainForm::StartFeed()
+{
+    if (FJMAAccess || !isVisible())
+        return;
+    windowHandle()->removeEventFilter(this);
+    try {
+        TFeedEndpoint endpoint{FOptions.Endpoint, FOptions.CaFile};
+        FJMAAccess = std::make_unique<TJMAAccess>(
+            endpoint, EqHistList.get(), DetailRequestList.get(), DetailResultList.get(),
+            [this](bool OnOff) { Accessing(OnOff); },
+            [this](std::function<void()> Fn) { QMetaObject::invokeMethod(this, std::move(Fn), Qt::QueuedConnection); });
+        FJMAAccess->Start();
+    } catch (const std::exception& e) {
+        WriteLog(QStringLiteral("TMainForm.FormActivate"), QString::fromUtf8(e.what()));
+    }
 }
 
 // Called on the feed thread when it pushes onto an empty list. A queued call dies with the
@@ -196,6 +219,9 @@ void TMainForm::ClearEqHistList()
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 {
+    // queued, so that the frame the exposure asks for is painted first
+    if (Watched == windowHandle() && Event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(this, [this] { StartFeed(); }, Qt::QueuedConnection);
     if (Watched == FUi->Rectangle1 && Event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) {
         Rectangle1MouseDown();

@@ -89,6 +89,7 @@ private:
     void FormCreate();
     void FormActivate();
     void StartUp();
+    void StartFeed();
     void FormCloseQuery();
     void FormDestroy();
     void ClearEqHistList();
