@@ -134,12 +134,12 @@ void TMainForm::StartUp()
     LoadSettings();
     WriteLog(QStringLiteral("Tavrel"), QStringLiteral("Start"));
     FUi->PaintBox1->Prepare(FImageList1, *MapColors);
-    CreateAlerts();
     EqHistList->SetPushHook([this] { WakeUp(); });
     DetailResultList->SetPushHook([this] { WakeUp(); });
-    // The feed thread's start (the TLS library, the certificate store, the name lookup) would
-    // take a core from the window's first paint, so it follows the first frame; a window that
-    // is not on screen at once (started minimised, on another desktop) does not wait for it.
+    // The feed thread's start (the TLS library, the certificate store, the name lookup) and the
+    // alerts that act on its reports (a session bus, the tray icon) would take a core from the
+    // window's first paint, so they follow the first frame; a window that is not on screen at
+    // once (started minimised, on another desktop) does not wait for it.
     windowHandle()->installEventFilter(this);
     QTimer::singleShot(FeedStartWaitMs, this, &TMainForm::StartFeed);
 }
@@ -150,6 +150,7 @@ void TMainForm::StartFeed()
         return;
     windowHandle()->removeEventFilter(this);
     try {
+        CreateAlerts();
         TFeedEndpoint endpoint{FOptions.Endpoint, FOptions.CaFile};
         FJMAAccess = std::make_unique<TJMAAccess>(
             endpoint, EqHistList.get(), DetailRequestList.get(), DetailResultList.get(),
