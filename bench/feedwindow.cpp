@@ -5,16 +5,13 @@
 // on until it is ended.
 // Usage: feedwindow ENDPOINT CA_FILE FOLDER INTERVAL_SECONDS REPORTS
 
-#include "app/defaultfont.h"
-#include "app/mainform.h"
 #include "app/mainformui.h"
 #include "app/reportlist.h"
+#include "app/viewer.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QTableWidget>
-
-#include <curl/curl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -59,11 +56,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: feedwindow ENDPOINT CA_FILE FOLDER INTERVAL_SECONDS REPORTS\n");
         return 2;
     }
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        InstallDefaultFont();
+    return ViewerMain(argc, argv, [argv](QApplication& App) {
         TMainFormOptions options;
         options.Endpoint = QString::fromLocal8Bit(argv[1]);
         options.CaFile = QString::fromLocal8Bit(argv[2]);
@@ -72,8 +65,6 @@ int main(int argc, char* argv[])
         TMainForm form(options);
         TShownProbe probe(form.Ui().StringGrid1, form.Ui().ListView1, QString::fromLocal8Bit(argv[5]).toInt());
         form.show();
-        status = app.exec();
-    }
-    curl_global_cleanup();
-    return status;
+        return App.exec();
+    });
 }

@@ -1,11 +1,14 @@
 #include "app/viewer.h"
 
+#include "app/defaultfont.h"
 #include "app/quitsignals.h"
 #include "app/singleinstance.h"
 #include "core/folder.h"
 
 #include <QApplication>
 #include <QSessionManager>
+
+#include <curl/curl.h>
 
 namespace {
 
@@ -48,4 +51,17 @@ int RunViewer(QApplication& App, const TMainFormOptions& Options, const std::fun
     if (Started)
         Started(form);
     return App.exec();
+}
+
+int ViewerMain(int& Argc, char** Argv, const std::function<int(QApplication&)>& Run)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    int status = 0;
+    {
+        QApplication app(Argc, Argv);
+        InstallDefaultFont();
+        status = Run(app);
+    }
+    curl_global_cleanup();
+    return status;
 }

@@ -206,8 +206,9 @@ TEST_F(IntensityTree, WrongShapeStopsWithOneLogLineKeepingWhatWasAdded)
         tree.clear();
         BuildIntensityTree(tree, Parsed(c.Json), Icons());
         EXPECT_EQ(CountAtLevel(tree, 1) + CountAtLevel(tree, 2) + CountAtLevel(tree, 3), c.Items);
-        if (tree.topLevelItemCount() > 0)
+        if (tree.topLevelItemCount() > 0) {
             EXPECT_FALSE(tree.topLevelItem(0)->isExpanded()) << "a prefecture not read to its end";
+        }
         const QStringList lines = Log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines[0].contains(QStringLiteral(":TMainForm.JsonToTreeview-"))) << lines[0].toStdString();

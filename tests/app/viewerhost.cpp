@@ -5,13 +5,10 @@
 //
 // viewerhost FOLDER [--minimized | --hidden]
 
-#include "app/defaultfont.h"
 #include "app/viewer.h"
 
 #include <QApplication>
 #include <QTimer>
-
-#include <curl/curl.h>
 
 #include <cstdio>
 
@@ -42,23 +39,17 @@ int main(int argc, char* argv[])
 {
     if (argc < 2)
         return 2;
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        InstallDefaultFont();
+    const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    return ViewerMain(argc, argv, [argv, mode](QApplication& App) {
         TMainFormOptions options;
         options.Endpoint = QStringLiteral("https://127.0.0.1:1");
         options.Folder = QString::fromLocal8Bit(argv[1]);
-        const QByteArray mode = argc > 2 ? QByteArray(argv[2]) : QByteArray();
-        status = RunViewer(app, options, [mode](TMainForm& Form) {
+        return RunViewer(App, options, [mode](TMainForm& Form) {
             if (mode == "--minimized")
                 WatchForRestore(Form);
             else if (mode == "--hidden")
                 Form.hide();
             Say("started");
         });
-    }
-    curl_global_cleanup();
-    return status;
+    });
 }

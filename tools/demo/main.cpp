@@ -7,8 +7,7 @@
 // tavrel-demo [--grab FILE [--after SECONDS]]: with --grab, saves a picture of the window
 // after SECONDS (8 unless given) and closes it.
 
-#include "app/defaultfont.h"
-#include "app/mainform.h"
+#include "app/viewer.h"
 #include "feedserver.h"
 #include "servercert.h"
 
@@ -20,8 +19,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <curl/curl.h>
 
 #include <cstdio>
 #include <algorithm>
@@ -101,18 +98,12 @@ int Run(QApplication& App)
 
 int main(int argc, char* argv[])
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        InstallDefaultFont();
+    return ViewerMain(argc, argv, [](QApplication& App) {
         try {
-            status = Run(app);
+            return Run(App);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "tavrel-demo: %s\n", e.what());
-            status = 1;
+            return 1;
         }
-    }
-    curl_global_cleanup();
-    return status;
+    });
 }
