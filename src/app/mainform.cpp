@@ -146,7 +146,8 @@ void TMainForm::StartUp()
 
 void TMainForm::StartFeed()
 {
-    if (FJMAAccess || !isVisible())
+    // a window hidden before its first frame (into the tray) still polls and alerts
+    if (FJMAAccess || FClosed)
         return;
     windowHandle()->removeEventFilter(this);
     try {

@@ -153,6 +153,15 @@ TEST_F(MainFormWindow, ReportsArriveOldestFirstAndOnlyTheNewestIsShown)
     EXPECT_FALSE(Form->Ui().Memo1->toPlainText().isEmpty()) << "the headline of the update notice";
 }
 
+// Hidden into the tray before its first frame, the window still polls (and so alerts).
+TEST_F(MainFormWindow, AWindowHiddenBeforeItsFirstFrameStillPolls)
+{
+    Open();
+    Form->hide();
+    EXPECT_TRUE(WaitForReports(3));
+    EXPECT_FALSE(Form->isVisible());
+}
+
 TEST_F(MainFormWindow, WithTheSwitchOffNewReportsAreSelectedButNotShown)
 {
     Open(false);
