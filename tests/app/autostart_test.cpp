@@ -1,6 +1,7 @@
 #include "app/autostart.h"
 #include "app/appid.h"
 #include "core/folder.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 
@@ -43,23 +44,7 @@ TEST(Autostart, EntryLivesInTheUsersAutostartFolder)
               QStringLiteral("/x/conf/autostart/") + QString::fromLatin1(AppId) + QStringLiteral(".desktop"));
 }
 
-class AutostartFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        SetAppFolder(FDir.path());
-    }
-    void TearDown() override { SetAppFolder({}); }
-
-    QByteArray Log() const
-    {
-        QFile file(LogFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir FDir;
-};
+class AutostartFileTest : public ScratchFolderTest {};
 
 TEST_F(AutostartFileTest, WriteMakesTheFolderAndRemoveTakesTheEntryAway)
 {
@@ -95,12 +80,12 @@ TEST_F(AutostartFileTest, FailuresAreLoggedAndReported)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(WriteAutostartEntry(blocker.fileName() + QStringLiteral("/tavrel.desktop"), QStringLiteral("/t")));
-    EXPECT_TRUE(Log().contains(":WriteAutostartEntry-"));
+    EXPECT_TRUE(Log().contains(QStringLiteral(":WriteAutostartEntry-")));
 
     // a folder where the entry should be cannot be removed as a file
     ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("entry.desktop/x")));
     EXPECT_FALSE(RemoveAutostartEntry(FDir.filePath(QStringLiteral("entry.desktop"))));
-    EXPECT_TRUE(Log().contains(":RemoveAutostartEntry-"));
+    EXPECT_TRUE(Log().contains(QStringLiteral(":RemoveAutostartEntry-")));
 }
 
 }  // namespace

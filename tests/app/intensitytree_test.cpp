@@ -3,6 +3,7 @@
 #include "core/folder.h"
 #include "core/log.h"
 #include "intensitymap/imagelist.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 
@@ -61,22 +62,8 @@ QTreeWidgetItem* Find(const QTreeWidget& Tree, const QString& Text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-class IntensityTree : public ::testing::Test {
+class IntensityTree : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        SetAppFolder(dir.path());
-    }
-    void TearDown() override { SetAppFolder({}); }
-
-    QString Log() const
-    {
-        QFile file(LogFilePath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QTemporaryDir dir;
     QTreeWidget tree;
 };
 

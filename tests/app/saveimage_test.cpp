@@ -1,5 +1,6 @@
 #include "app/saveimage.h"
 #include "core/folder.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 
@@ -53,23 +54,7 @@ TEST(SaveImageFileName, DefaultPathIsInTheUsersPicturesFolder)
     EXPECT_TRUE(path.startsWith(u'/'));
 }
 
-class SaveImageFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        SetAppFolder(FDir.path());
-    }
-    void TearDown() override { SetAppFolder({}); }
-
-    QByteArray Log() const
-    {
-        QFile file(LogFilePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir FDir;
-};
+class SaveImageFileTest : public ScratchFolderTest {};
 
 TEST_F(SaveImageFileTest, WritesThePngItWasGiven)
 {
@@ -107,9 +92,9 @@ TEST_F(SaveImageFileTest, FailureIsOneLogLineAndAStatusMessage)
         EXPECT_FALSE(result.Saved);
         EXPECT_EQ(result.StatusText, QStringLiteral("画像を保存できませんでした: ") + c.path);
         EXPECT_FALSE(QFile::exists(c.path));
-        const QByteArray log = Log();
-        EXPECT_EQ(log.count("\r\n"), 1);
-        EXPECT_TRUE(log.contains(":TMainForm.SaveImage-" + c.path.toUtf8() + ": ")) << log.toStdString();
+        const QString log = Log();
+        EXPECT_EQ(log.count(QStringLiteral("\r\n")), 1);
+        EXPECT_TRUE(log.contains(QStringLiteral(":TMainForm.SaveImage-") + c.path + QStringLiteral(": "))) << log.toStdString();
     }
 }
 

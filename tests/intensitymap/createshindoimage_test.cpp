@@ -5,6 +5,7 @@
 #include "core/folder.h"
 #include "core/log.h"
 #include "intensitymap/imagelist.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TShindListRec MarkAt(QPoint Pixel)
 const QPointF noEpicenter(0, 0);
 const QPoint ishikari(1373, 270);
 
-class ComposerTest : public ::testing::Test {
+class ComposerTest : public ScratchFolderTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -63,19 +64,6 @@ protected:
         composer = std::make_unique<TCreateShindoImage>(layer, TDrawMapRec(), ImageList1(), labelWidth, labelHeight);
     }
     static void TearDownTestSuite() { composer.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        SetAppFolder(dir.path());
-    }
-    void TearDown() override { SetAppFolder({}); }
-
-    QString Log() const
-    {
-        QFile file(LogFilePath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 
     struct Result {
         bool done = false;
@@ -94,7 +82,6 @@ protected:
     static Result Compose(std::vector<TShindListRec>&& List, QPointF Epicenter) { return Compose(List, Epicenter); }
 
     static inline std::unique_ptr<TCreateShindoImage> composer;
-    QTemporaryDir dir;
 };
 
 TEST_F(ComposerTest, RegionOfInterestOfMarksAndEpicentre)

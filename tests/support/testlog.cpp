@@ -21,3 +21,20 @@ void StartFreshLog(const QString& Folder)
     SetAppFolder(Folder);
     QFile::remove(LogFilePath());
 }
+
+void ScratchFolderTest::SetUp()
+{
+    ASSERT_TRUE(FDir.isValid());
+    SetAppFolder(FDir.path());
+}
+
+void ScratchFolderTest::TearDown()
+{
+    SetAppFolder({});
+}
+
+QString ScratchFolderTest::Log()
+{
+    QFile file(LogFilePath());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
