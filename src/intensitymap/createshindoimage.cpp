@@ -246,6 +246,9 @@ TRect RegionOfInterest(const std::vector<TShindListRec>& List, const std::option
 
 bool IsAreaBlank(const QImage& Bitmap, const TRect& Area)
 {
+    // a picture that could not be read draws nothing (and converts to nothing again)
+    if (Bitmap.isNull())
+        return true;
     if (Bitmap.depth() != 32)
         return IsAreaBlank(Bitmap.convertToFormat(QImage::Format_ARGB32), Area);
     const int left = std::max(Area.Left, 0);

@@ -356,6 +356,7 @@ TEST(IsAreaBlank, PixelsOutsideTheBitmapAndInvertedAreasAreBlank)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsAreaBlank(bitmap, c.area), c.blank);
     }
+    EXPECT_TRUE(IsAreaBlank(QImage(), {0, 0, 19, 19})) << "a picture that could not be read";
 }
 
 TEST(TCreateShindoImage, RefusesAnIconListWithoutTheEpicentre)
