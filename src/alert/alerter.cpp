@@ -33,7 +33,7 @@ bool TAlerter::TakeReport(const TJmaRec& Rec, bool Backlog)
     return step.NeedsDetails || wantsMap;
 }
 
-void TAlerter::TakeDetails(const TJmaRec& Rec, const QImage& Map)
+void TAlerter::TakeDetails(const TJmaRec& Rec, const std::function<QImage()>& MakeMap)
 {
     const QString key = TAlertRules::EventKey(Rec);
     const auto view = FViews.find(key);
@@ -42,9 +42,12 @@ void TAlerter::TakeDetails(const TJmaRec& Rec, const QImage& Map)
     const TAlertStep step = FRules.TakeDetails(Rec);
     // The details of a report the user merely looks at again change nothing: only the first
     // map of the earthquake's latest report updates its notification.
-    const bool freshMap = !Map.isNull() && Rec.Json == view->LatestJson && view->MapJson != Rec.Json;
+    QImage map;
+    if (Rec.Json == view->LatestJson && view->MapJson != Rec.Json)
+        map = MakeMap();
+    const bool freshMap = !map.isNull();
     if (freshMap) {
-        view->Map = Map;
+        view->Map = map;
         view->MapJson = Rec.Json;
     }
     if (freshMap || step.Sound)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // Where the alerts go; the program keeps the defaults but for AppId, tests point them at a
@@ -44,8 +45,9 @@ public:
     // or the report alerted and its notification wants the report's map.
     bool TakeReport(const TJmaRec& Rec, bool Backlog);
 
-    // The report again, its details filled; Map: its intensity map, null when there is none.
-    void TakeDetails(const TJmaRec& Rec, const QImage& Map);
+    // The report again, its details filled. MakeMap composes its intensity map (null when it
+    // has none); it is called only when the notification shows that map.
+    void TakeDetails(const TJmaRec& Rec, const std::function<QImage()>& MakeMap);
 
     // While paused, new reports alert no one (the rules do not even see them).
     void SetPaused(bool Paused) { FPaused = Paused; }

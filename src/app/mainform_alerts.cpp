@@ -81,7 +81,7 @@ void TMainForm::AlertDetailsArrived(PJmaRec Rec)
     if (!FAlerter || !FAlertDetails.remove(Rec))
         return;
     try {
-        FAlerter->TakeDetails(*Rec, FUi->PaintBox1->BestImageOf(*Rec));
+        FAlerter->TakeDetails(*Rec, [this, Rec] { return FUi->PaintBox1->BestImageOf(*Rec); });
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.AlertDetailsArrived"), QString::fromUtf8(e.what()));
     }

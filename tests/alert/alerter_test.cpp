@@ -97,7 +97,7 @@ TEST_F(AlerterTest, ANewStrongQuakeGivesOneCriticalNotificationAndLaterReportsRe
     EXPECT_TRUE(alerter->TakeReport(full, false));
     QImage map(200, 100, QImage::Format_ARGB32);
     map.fill(0xFF00FF00);
-    alerter->TakeDetails(full, map);
+    alerter->TakeDetails(full, [&] { return map; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !HintImage(FServer.Calls().back().Hints).isNull(); }, 5000));
     const auto& calls = FServer.Calls();
     for (std::size_t i = 1; i < calls.size(); ++i) {
@@ -110,11 +110,18 @@ TEST_F(AlerterTest, ANewStrongQuakeGivesOneCriticalNotificationAndLaterReportsRe
     EXPECT_EQ(raised.size(), 1);  // no rise, no second raise
 
     // Details shown again, or those of an earlier report of it, leave the notification be.
+    // Nor is their map composed again.
     const std::size_t shown = calls.size();
-    alerter->TakeDetails(full, map);
-    alerter->TakeDetails(Report("a1.json", "a", "5+"), map);
+    int composed = 0;
+    const auto compose = [&] {
+        ++composed;
+        return map;
+    };
+    alerter->TakeDetails(full, compose);
+    alerter->TakeDetails(Report("a1.json", "a", "5+"), compose);
     QTest::qWait(200);
     EXPECT_EQ(FServer.Calls().size(), shown);
+    EXPECT_EQ(composed, 0);
 
     // Another earthquake gets a notification of its own.
     const std::size_t before = FServer.Calls().size();

@@ -165,7 +165,7 @@ private:
         const QImage map = Rec.ReportType == rtOthers ? QImage() : FMap->RegionOfInterest(Rec);
         if (!map.isNull())
             FMaps.insert(Rec.Json, map);
-        FAlerter->TakeDetails(Rec, map);
+        FAlerter->TakeDetails(Rec, [&map] { return map; });
     }
 
     bool FDetails;
