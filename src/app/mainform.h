@@ -113,6 +113,9 @@ private:
     // The feed's state in the status bar, as the access that just ended left it.
     void ShowFeedState();
     void ShowLastItem(QListWidgetItem* Item);
+    // Pushes a detail request for Rec onto the feed thread's list.
+    void QueueDetails(PJmaRec Rec);
+    // Asks for the details the window shows: the list waits for them.
     void RequestDetails(PJmaRec Rec);
 
     void ListView1ItemClick(QListWidgetItem* Item);
@@ -163,9 +166,11 @@ private:
     TNotifySettings FNotifySettings;
     std::unique_ptr<TAlerter> FAlerter;
     std::unique_ptr<TTrayIcon> FTrayIcon;
-    // Reports whose details the alerter waits for, and those of them not yet asked for.
+    // Reports whose details the alerter waits for, those of them not yet asked for, and those
+    // asked for by the alerter alone (their return does not give the list back).
     QSet<const TJmaRec*> FAlertDetails;
     std::vector<PJmaRec> FAlertRequests;
+    QSet<const TJmaRec*> FAlertFetches;
     std::unique_ptr<IniStore> FIniFile;
     std::unique_ptr<TJMAAccess> FJMAAccess;
 };

@@ -70,8 +70,8 @@ void TMainForm::RequestAlertDetails()
         if (DetailsRead(*rec)) {
             AlertDetailsArrived(rec);
         } else if (!FDetailRequests.Outstanding(rec)) {
-            PushRec(DetailRequestList.get(), rec);
-            FDetailRequests.Requested(rec);
+            QueueDetails(rec);
+            FAlertFetches.insert(rec);
         }
     }
 }

@@ -75,6 +75,9 @@ void TMainForm::TakeDetailResults()
         if (rec == FShownRec)
             ShowDetails(*rec);
         AlertDetailsArrived(rec);
+        // the window waits for the details it asked for, not for the alerter's
+        if (FAlertFetches.remove(rec))
+            continue;
         Timer2->stop();
         FUi->ListView1->setEnabled(true);
     }
@@ -115,10 +118,15 @@ void TMainForm::ShowLastItem(QListWidgetItem* Item)
     }
 }
 
-void TMainForm::RequestDetails(PJmaRec Rec)
+void TMainForm::QueueDetails(PJmaRec Rec)
 {
     PushRec(DetailRequestList.get(), Rec);
     FDetailRequests.Requested(Rec);
+}
+
+void TMainForm::RequestDetails(PJmaRec Rec)
+{
+    QueueDetails(Rec);
     FUi->ListView1->setEnabled(false);
     if (!Timer2->isActive())
         Timer2->start();
