@@ -149,6 +149,8 @@ private:
     TMainFormOptions FOptions;
     QTimer* Timer2 = nullptr;
     QTimer* FSaveTimer = nullptr;
+    // The position the settings file holds (read at start or written last).
+    QPoint FSavedPos;
     bool FTheFirst = false;
     bool FClosed = false;
     // The pictures of ImageList1, decoded once: as images for the composer and as icons for

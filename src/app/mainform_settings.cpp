@@ -12,7 +12,9 @@ void TMainForm::LoadSettings()
     FIniFile = OpenSettings(SettingsFileName());
     const TSettings settings = FIniFile ? ::LoadSettings(*FIniFile) : TSettings{};
     // a position saved on a monitor that is gone would leave the frameless window out of reach
-    move(PlaceOnScreens(QRect(QPoint(settings.MainLeft, settings.MainTop), size())).topLeft());
+    // where the window is asked to go: a shown window may reach it only later
+    FSavedPos = PlaceOnScreens(QRect(QPoint(settings.MainLeft, settings.MainTop), size())).topLeft();
+    move(FSavedPos);
     FUi->Rectangle1->SetFill(QColor::fromRgba(settings.TitleColor));
     MapColors = std::make_unique<TDrawMapRec>(settings.MapColors);
     FNotifySettings = settings.Notify;
@@ -33,8 +35,9 @@ void TMainForm::WriteSettings()
     if (!FIniFile)
         return;
     TSettings values;
-    values.MainLeft = x();
-    values.MainTop = y();
+    FSavedPos = pos();
+    values.MainLeft = FSavedPos.x();
+    values.MainTop = FSavedPos.y();
     values.TitleColor = FUi->Rectangle1->Fill().rgba();
     if (MapColors)
         values.MapColors = *MapColors;
@@ -42,10 +45,11 @@ void TMainForm::WriteSettings()
     ::SaveSettings(*FIniFile, values);
 }
 
-// Every move or resize restarts the wait, so a drag writes the file once, after it ends.
+// Every move or resize restarts the wait, so a drag writes the file once, after it ends; the
+// events of the window's own placing at start change nothing kept.
 void TMainForm::SettingsChanged()
 {
-    if (FIniFile)
+    if (FIniFile && pos() != FSavedPos)
         FSaveTimer->start();
 }
 

@@ -383,6 +383,8 @@ TEST_F(MainFormWindow, SettingsAreWrittenSoonAfterTheWindowStopsMoving)
     FSaveDelayMs = 50;
     Open(false);
     ASSERT_TRUE(WaitForReports(3));
+    QTest::qWait(4 * FSaveDelayMs);
+    EXPECT_TRUE(SettingsFile().isEmpty()) << "a start that moves nothing writes nothing";
     const QPoint target = Form->pos() + QPoint(7, 9);
     Form->move(target);
     EXPECT_TRUE(QTest::qWaitFor([&] {
