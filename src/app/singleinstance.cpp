@@ -10,6 +10,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,8 +31,9 @@ namespace {
 const QByteArray ShowRequest = "show\n";
 const QByteArray ShownReply = "shown\n";
 constexpr int ConnectRetryMs = 50;
-// A caller that sends more than a request line, or never ends its line, is dropped.
+// A caller that sends more than a request line, or does not end its line in time, is dropped.
 constexpr qsizetype MaxRequestBytes = 64;
+constexpr int RequestTimeoutMs = 5000;
 
 QString CanonicalFolder(const QString& Folder)
 {
@@ -202,8 +204,17 @@ void TSingleInstance::Accept()
     if (client < 0)
         return;
     auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
+    // a disabled notifier marks a client already dropped, whose descriptor may be reused
+    const auto drop = [notifier, client] {
+        if (!notifier->isEnabled())
+            return;
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        ::close(client);
+    };
+    QTimer::singleShot(RequestTimeoutMs, notifier, drop);
     auto request = std::make_shared<QByteArray>();
-    connect(notifier, &QSocketNotifier::activated, this, [this, notifier, request, client] {
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier, request, client, drop] {
         char bytes[MaxRequestBytes];
         ssize_t n = 0;
         while ((n = ::recv(client, bytes, sizeof bytes, 0)) > 0)
@@ -214,9 +225,7 @@ void TSingleInstance::Accept()
             return;
         if (lineEnd >= 0 && request->left(lineEnd + 1) == ShowRequest)
             Answer(client);
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        ::close(client);
+        drop();
     });
 }
 
