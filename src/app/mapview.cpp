@@ -46,7 +46,6 @@ TMapView::TMapView(QWidget* Parent)
 
 void TMapView::CreateCaptionBlock()
 {
-    FLabelBitmap = QImage(200, 64, QImage::Format_ARGB32);
     CalcLabelSize();
     FLabelBitmap = QImage(2 * FLabelWidth, 2 * FLabelHeight, QImage::Format_ARGB32);
     FLabelBitmap.setDotsPerMeterX(CaptionDotsPerMeter);
