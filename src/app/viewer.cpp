@@ -10,6 +10,8 @@
 
 #include <curl/curl.h>
 
+#include <cstdio>
+
 namespace {
 
 // How long a second start waits for the running viewer to answer.
@@ -55,7 +57,12 @@ int RunViewer(QApplication& App, const TMainFormOptions& Options, const std::fun
 
 int ViewerMain(int& Argc, char** Argv, const std::function<int(QApplication&)>& Run)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // before the application: its folders, and so the log, are not known yet
+    if (const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+        std::fprintf(stderr, "%s: cannot set up libcurl: %s\n", Argc > 0 ? Argv[0] : "tavrel",
+                     curl_easy_strerror(code));
+        return 1;
+    }
     int status = 0;
     {
         QApplication app(Argc, Argv);
