@@ -140,7 +140,7 @@ private:
     void AlertReport(PJmaRec Rec, bool Backlog);
     void RequestAlertDetails();
     void AlertDetailsArrived(PJmaRec Rec);
-    void ShowInTray(const TJmaRec& Rec);
+    void ShowInTray(const QListWidgetItem& Item);
     void AlertShow(const QString& Json);
     void AlertCopyMap(const QString& Json);
     QListWidgetItem* FindReport(const QString& Json) const;

@@ -4,7 +4,6 @@
 #include "app/mainformui.h"
 #include "app/mapview.h"
 #include "app/reportlist.h"
-#include "app/reporttexts.h"
 #include "app/trayicon.h"
 #include "app/viewer.h"
 #include "core/log.h"
@@ -86,13 +85,12 @@ void TMainForm::AlertDetailsArrived(PJmaRec Rec)
     }
 }
 
-void TMainForm::ShowInTray(const TJmaRec& Rec)
+void TMainForm::ShowInTray(const QListWidgetItem& Item)
 {
-    if (!FTrayIcon)
+    const PJmaRec rec = TReportList::ItemRec(&Item);
+    if (!FTrayIcon || !rec)
         return;
-    const int index = ListImageIndex(Rec);
-    const QIcon picture = index >= 0 && index < static_cast<int>(FIcons.size()) ? FIcons[index] : QIcon();
-    FTrayIcon->ShowReport(picture, AlertSummary(Rec) + u'\n' + AlertBody(Rec));
+    FTrayIcon->ShowReport(Item.icon(), AlertSummary(*rec) + u'\n' + AlertBody(*rec));
 }
 
 QListWidgetItem* TMainForm::FindReport(const QString& Json) const

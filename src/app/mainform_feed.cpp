@@ -58,7 +58,7 @@ void TMainForm::TakeNewReports()
             ShowLastItem(FUi->ListView1->item(lastIndex));
         RequestAlertDetails();
         if (lastIndex >= 0)
-            ShowInTray(*TReportList::ItemRec(FUi->ListView1->item(lastIndex)));
+            ShowInTray(*FUi->ListView1->item(lastIndex));
     } catch (...) {
         FUi->ListView1->setUpdatesEnabled(true);
         throw;
