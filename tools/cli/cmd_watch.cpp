@@ -5,6 +5,7 @@
 #include "app/appid.h"
 #include "app/inistore.h"
 #include "app/settings.h"
+#include "core/log.h"
 #include "feed/jmaaccess.h"
 #include "feed/recordjson.h"
 
@@ -124,11 +125,8 @@ public:
         FAlerter = std::make_unique<TAlerter>(Alerts->Notify, outlets);
         FMap = std::make_unique<TReportMap>(Alerts->MapColors);
         // No window to show: of the two actions, the copy of the map still serves.
-        QObject::connect(FAlerter.get(), &TAlerter::CopyMapRequested, FAlerter.get(), [this](const QString& Json) {
-            const QImage map = FMaps.value(Json);
-            if (!map.isNull())
-                QGuiApplication::clipboard()->setImage(map);
-        });
+        QObject::connect(FAlerter.get(), &TAlerter::CopyMapRequested, FAlerter.get(),
+                         [this](const QString& Json) { CopyMap(Json); });
     }
     ~TWatcher()
     {
@@ -160,12 +158,30 @@ public:
     TDetailList DetailResultList;
 
 private:
+    // Runs in a queued call of the event loop: a map that cannot be composed (no base map,
+    // no memory) is logged and the watch goes on.
     void TakeDetails(const TJmaRec& Rec)
     {
-        const QImage map = Rec.ReportType == rtOthers ? QImage() : FMap->RegionOfInterest(Rec);
-        if (!map.isNull())
-            FMaps.insert(Rec.Json, map);
-        FAlerter->TakeDetails(Rec, [&map] { return map; });
+        try {
+            const QImage map = Rec.ReportType == rtOthers ? QImage() : FMap->RegionOfInterest(Rec);
+            if (!map.isNull())
+                FMaps.insert(Rec.Json, map);
+            FAlerter->TakeDetails(Rec, [&map] { return map; });
+        } catch (const std::exception& e) {
+            WriteLog(QStringLiteral("TWatcher.TakeDetails"), QString::fromUtf8(e.what()));
+        }
+    }
+
+    void CopyMap(const QString& Json)
+    {
+        const QString name = QStringLiteral("TWatcher.CopyMap");
+        const QImage map = FMaps.value(Json);
+        if (map.isNull()) {
+            WriteLog(name, QStringLiteral("no map of %1 to copy").arg(Json));
+            return;
+        }
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setImage(map);
     }
 
     bool FDetails;
