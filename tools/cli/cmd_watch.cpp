@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QSocketNotifier>
@@ -163,25 +162,44 @@ private:
     void TakeDetails(const TJmaRec& Rec)
     {
         try {
-            const QImage map = Rec.ReportType == rtOthers ? QImage() : FMap->RegionOfInterest(Rec);
-            if (!map.isNull())
-                FMaps.insert(Rec.Json, map);
-            FAlerter->TakeDetails(Rec, [&map] { return map; });
+            FDetailed.insert(&Rec);
+            FAlerter->TakeDetails(Rec, [this, &Rec] { return MapOf(Rec); });
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("TWatcher.TakeDetails"), QString::fromUtf8(e.what()));
         }
     }
 
+    QImage MapOf(const TJmaRec& Rec)
+    {
+        return Rec.ReportType == rtOthers ? QImage() : FMap->RegionOfInterest(Rec);
+    }
+
+    // The map is composed again rather than kept: a long watch would otherwise hold one
+    // picture per alert for the whole run.
     void CopyMap(const QString& Json)
     {
         const QString name = QStringLiteral("TWatcher.CopyMap");
-        const QImage map = FMaps.value(Json);
-        if (map.isNull()) {
-            WriteLog(name, QStringLiteral("no map of %1 to copy").arg(Json));
-            return;
+        try {
+            const TJmaRec* rec = DetailedRecord(Json);
+            const QImage map = rec ? MapOf(*rec) : QImage();
+            if (map.isNull()) {
+                WriteLog(name, QStringLiteral("no map of %1 to copy").arg(Json));
+                return;
+            }
+            if (QClipboard* clipboard = QGuiApplication::clipboard())
+                clipboard->setImage(map);
+        } catch (const std::exception& e) {
+            WriteLog(name, QString::fromUtf8(e.what()));
         }
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setImage(map);
+    }
+
+    // The newest record of the document Json whose details the alerts took; none without one.
+    const TJmaRec* DetailedRecord(const QString& Json) const
+    {
+        for (auto it = FRecords.rbegin(); it != FRecords.rend(); ++it)
+            if ((*it)->Json == Json && FDetailed.contains(it->get()))
+                return it->get();
+        return nullptr;
     }
 
     bool FDetails;
@@ -189,7 +207,7 @@ private:
     std::unique_ptr<TAlerter> FAlerter;
     std::unique_ptr<TReportMap> FMap;
     QSet<const TJmaRec*> FAlertDetails;  // reports whose details the alerts wait for
-    QHash<QString, QImage> FMaps;  // the maps of those reports, for the copy action
+    QSet<const TJmaRec*> FDetailed;  // reports whose details the alerts took, for the copy action
 };
 
 int Watch(const QStringList& Args)
