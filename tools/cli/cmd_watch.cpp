@@ -163,15 +163,10 @@ private:
     {
         try {
             FDetailed.insert(&Rec);
-            FAlerter->TakeDetails(Rec, [this, &Rec] { return MapOf(Rec); });
+            FAlerter->TakeDetails(Rec, [this, &Rec] { return FMap->RegionOfInterest(Rec); });
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("TWatcher.TakeDetails"), QString::fromUtf8(e.what()));
         }
-    }
-
-    QImage MapOf(const TJmaRec& Rec)
-    {
-        return Rec.ReportType == rtOthers ? QImage() : FMap->RegionOfInterest(Rec);
     }
 
     // The map is composed again rather than kept: a long watch would otherwise hold one
@@ -181,7 +176,7 @@ private:
         const QString name = QStringLiteral("TWatcher.CopyMap");
         try {
             const TJmaRec* rec = DetailedRecord(Json);
-            const QImage map = rec ? MapOf(*rec) : QImage();
+            const QImage map = rec ? FMap->RegionOfInterest(*rec) : QImage();
             if (map.isNull()) {
                 WriteLog(name, QStringLiteral("no map of %1 to copy").arg(Json));
                 return;

@@ -8,10 +8,9 @@
 #include <memory>
 
 class TCreateShindoImage;
-class TMapLayer;
 
-// Composes a report's intensity map as the viewer does (the marks of the areas of its
-// observed intensities, the epicentre of the record) and cuts out its region of interest. The base map is painted once, on first use.
+// A report's map as the viewer shows it in a notification (see BestImageOf). The base map is
+// painted once, on first use.
 class TReportMap {
 public:
     explicit TReportMap(const TDrawMapRec& MapColors);
@@ -19,11 +18,10 @@ public:
     TReportMap(const TReportMap&) = delete;
     TReportMap& operator=(const TReportMap&) = delete;
 
-    // Null when there is nothing to draw.
+    // Null when the report has no map; throws when the base map cannot be made.
     QImage RegionOfInterest(const TJmaRec& Rec);
 
 private:
     TDrawMapRec FMapColors;
-    std::unique_ptr<TMapLayer> FLayer;
     std::unique_ptr<TCreateShindoImage> FComposer;
 };
