@@ -1,10 +1,7 @@
 #include "commands.h"
 
-#include "app/settings.h"
 #include "basemap/maplayer.h"
-#include "core/folder.h"
 
-#include <QFileInfo>
 #include <QImage>
 
 #include <exception>
@@ -34,38 +31,18 @@ std::optional<BasemapOptions> ParseOptions(const QStringList& Args)
     return options;
 }
 
-// The map colours as the viewer reads them from its settings file; the defaults without one.
-std::optional<TDrawMapRec> MapColorsFrom(const QString& IniPath)
-{
-    if (IniPath.isEmpty())
-        return TDrawMapRec{};
-    const QFileInfo info(IniPath);
-    if (!info.isFile()) {
-        PrintError(IniPath + QStringLiteral(": no such settings file"));
-        return std::nullopt;
-    }
-    // a bad colour is logged where the viewer logs it: beside its settings file
-    SetAppFolder(info.absolutePath());
-    const auto store = OpenSettings(IniPath);
-    if (!store) {
-        PrintError(IniPath + QStringLiteral(": cannot be read"));
-        return std::nullopt;
-    }
-    return LoadSettings(*store).MapColors;
-}
-
 int Basemap(const QStringList& Args)
 {
     const auto options = ParseOptions(Args);
     if (!options)
         return UsageError("basemap");
-    const auto colors = MapColorsFrom(options->iniPath);
-    if (!colors)
+    const auto settings = SettingsFrom(options->iniPath);
+    if (!settings)
         return 2;
     TMapLayer layer;
     QImage map(layer.Width(), layer.Height(), QImage::Format_ARGB32);
     try {
-        layer.TestMap(*colors, map);
+        layer.TestMap(settings->MapColors, map);
     } catch (const std::exception& e) {
         PrintError(QString::fromUtf8(e.what()));
         return 1;

@@ -3,15 +3,12 @@
 
 #include "alert/alerter.h"
 #include "app/appid.h"
-#include "app/inistore.h"
-#include "app/settings.h"
 #include "core/log.h"
 #include "feed/jmaaccess.h"
 #include "feed/recordjson.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QObject>
 #include <QSet>
@@ -77,32 +74,6 @@ std::optional<TWatchOptions> ParseOptions(const QStringList& Args)
     return options;
 }
 
-// The alert and map colour settings of a settings file, read as the viewer reads them; the
-// defaults without one.
-struct TWatchSettings {
-    TNotifySettings Notify;
-    TDrawMapRec MapColors;
-};
-
-std::optional<TWatchSettings> ReadSettings(const QString& IniPath)
-{
-    if (IniPath.isEmpty())
-        return TWatchSettings{};
-    if (!QFileInfo(IniPath).isFile()) {
-        PrintError(IniPath + QStringLiteral(": no such settings file"));
-        return std::nullopt;
-    }
-    IniStore store(IniPath);
-    try {
-        store.Load();
-    } catch (const std::exception& e) {
-        PrintError(IniPath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        return std::nullopt;
-    }
-    const TSettings settings = LoadSettings(store);
-    return TWatchSettings{settings.Notify, settings.MapColors};
-}
-
 void PrintLine(const nlohmann::ordered_json& Line)
 {
     std::printf("%s\n", Line.dump().c_str());
@@ -114,7 +85,7 @@ void PrintLine(const nlohmann::ordered_json& Line)
 // alert wants them, and hands the reports to the alerts.
 class TWatcher {
 public:
-    TWatcher(bool Details, const std::optional<TWatchSettings>& Alerts)
+    TWatcher(bool Details, const std::optional<TSettings>& Alerts)
         : FDetails(Details)
     {
         if (!Alerts)
@@ -210,9 +181,9 @@ int Watch(const QStringList& Args)
     const auto options = ParseOptions(Args);
     if (!options)
         return UsageError("watch");
-    std::optional<TWatchSettings> alerts;
+    std::optional<TSettings> alerts;
     if (options->Notify) {
-        alerts = ReadSettings(options->IniPath);
+        alerts = SettingsFrom(options->IniPath);
         if (!alerts)
             return 2;
     }

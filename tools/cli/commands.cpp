@@ -1,8 +1,13 @@
 #include "commands.h"
 
+#include "app/inistore.h"
+#include "core/folder.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <exception>
 
 std::map<std::string, Command>& Commands()
 {
@@ -35,4 +40,24 @@ std::optional<QByteArray> ReadInputFile(const QString& Path)
         return std::nullopt;
     }
     return file.readAll();
+}
+
+std::optional<TSettings> SettingsFrom(const QString& IniPath)
+{
+    if (IniPath.isEmpty())
+        return TSettings{};
+    const QFileInfo info(IniPath);
+    if (!info.isFile()) {
+        PrintError(IniPath + QStringLiteral(": no such settings file"));
+        return std::nullopt;
+    }
+    SetAppFolder(info.absolutePath());
+    IniStore store(IniPath);
+    try {
+        store.Load();
+    } catch (const std::exception& e) {
+        PrintError(IniPath + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return std::nullopt;
+    }
+    return LoadSettings(store);
 }

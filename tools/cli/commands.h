@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/settings.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -32,3 +34,8 @@ int UsageError(const std::string& Name);
 // The whole file at Path; none, with a line on stderr naming the file and why, when it
 // cannot be opened.
 std::optional<QByteArray> ReadInputFile(const QString& Path);
+
+// The settings as the viewer reads them from the file at IniPath, with its folder as the
+// program's folder so that a bad value is logged where the viewer logs it; the defaults
+// without a path. None, with a line on stderr, when the file is missing or cannot be read.
+std::optional<TSettings> SettingsFrom(const QString& IniPath);
