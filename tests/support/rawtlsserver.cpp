@@ -28,14 +28,15 @@ bool Readable(int Fd)
 TRawTlsServer::TRawTlsServer(const TTestPki& Pki, TOptions Options)
     : FOptions(Options)
 {
-    FContext = SSL_CTX_new(TLS_server_method());
+    FContext.reset(SSL_CTX_new(TLS_server_method()));
     const QString cert = Options.Untrusted ? Pki.UntrustedCertFile : Pki.CertFile;
     const QString key = Options.Untrusted ? Pki.UntrustedKeyFile : Pki.KeyFile;
-    if (!FContext || SSL_CTX_use_certificate_file(FContext, cert.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1
-        || SSL_CTX_use_PrivateKey_file(FContext, key.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1)
+    if (!FContext
+        || SSL_CTX_use_certificate_file(FContext.get(), cert.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1
+        || SSL_CTX_use_PrivateKey_file(FContext.get(), key.toLocal8Bit().constData(), SSL_FILETYPE_PEM) != 1)
         throw std::runtime_error("cannot set up the TLS server");
     if (Options.Tls13Only)
-        SSL_CTX_set_min_proto_version(FContext, TLS1_3_VERSION);
+        SSL_CTX_set_min_proto_version(FContext.get(), TLS1_3_VERSION);
     FListener = ListenOnLoopback(FPort);
     FThread = std::thread([this] { Serve(); });
 }
@@ -45,7 +46,11 @@ TRawTlsServer::~TRawTlsServer()
     FStop = true;
     FThread.join();
     ::close(FListener);
-    SSL_CTX_free(FContext);
+}
+
+void TRawTlsServer::TContextFree::operator()(ssl_ctx_st* Context) const
+{
+    SSL_CTX_free(Context);
 }
 
 QString TRawTlsServer::BaseUrl() const
@@ -89,7 +94,7 @@ QByteArray TRawTlsServer::ReadHead(SSL* Ssl)
 
 void TRawTlsServer::ServeOne(int Socket)
 {
-    SSL* ssl = SSL_new(FContext);
+    SSL* ssl = SSL_new(FContext.get());
     SSL_set_fd(ssl, Socket);
     int accepted = 0;
     for (int i = 0; i < 100 && !FStop && accepted != 1; ++i) {

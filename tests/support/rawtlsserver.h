@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -36,8 +37,12 @@ private:
     void ServeOne(int Socket);
     QByteArray ReadHead(struct ssl_st* Ssl);
 
+    struct TContextFree {
+        void operator()(struct ssl_ctx_st* Context) const;
+    };
+
     TOptions FOptions;
-    struct ssl_ctx_st* FContext = nullptr;
+    std::unique_ptr<struct ssl_ctx_st, TContextFree> FContext;
     int FListener = -1;
     int FPort = 0;
     std::atomic<bool> FStop{false};
