@@ -31,6 +31,8 @@ void THttpsServer::Start()
     FThread = std::thread([this] { FServer.listen_after_bind(); });
     for (int i = 0; i < 200 && !FServer.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!FServer.is_running())
+        throw std::runtime_error("the server on 127.0.0.1 did not start within 2 s");
 }
 
 QString THttpsServer::BaseUrl() const

@@ -18,7 +18,8 @@ public:
     ~THttpsServer();
 
     httplib::SSLServer& Http() { return FServer; }
-    // Serves on a thread of its own; returns once the server takes connections.
+    // Serves on a thread of its own; returns once the server takes connections. Throws
+    // std::runtime_error when it does not within 2 s.
     void Start();
     int Port() const { return FPort; }
     QString BaseUrl() const;
