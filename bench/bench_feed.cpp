@@ -4,6 +4,7 @@
 // `tavrel-cli watch` between polls. A local HTTPS server stands in for the agency; a relay
 // in front of it counts the bytes both ways. Run by hand: build/…/bench/bench_feed.
 #include "benchdata.h"
+#include "benchstats.h"
 #include "compress.h"
 #include "contextswitches.h"
 #include "core/folder.h"
@@ -46,12 +47,6 @@ constexpr int Samples = 31;
 QByteArray Gzip(const QByteArray& Data)
 {
     return Compress(Data, 31, 9);
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.empty() ? 0 : Values[Values.size() / 2];
 }
 
 // CPU time the calling thread has spent, in milliseconds. Exact: the schedstat of a running

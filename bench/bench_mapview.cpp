@@ -2,6 +2,7 @@
 #include "app/mainformui.h"
 #include "app/mapview.h"
 #include "benchdata.h"
+#include "benchstats.h"
 #include "feed/details.h"
 
 #include <benchmark/benchmark.h>
@@ -11,10 +12,6 @@
 #include <QTemporaryDir>
 
 #include <nlohmann/json.hpp>
-
-#include <QFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -90,14 +87,6 @@ void BM_MapOfDetailsPainted(benchmark::State& state)
 }
 BENCHMARK(BM_MapOfDetailsPainted)->Unit(benchmark::kMillisecond);
 
-double ResidentKiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
-}
 
 // Resident memory that each shown large report adds for the rest of the run: its record
 // filled from the detail document (as the feed does, each one read anew) and kept as the
@@ -122,9 +111,9 @@ void BM_MemoryPerShownReport(benchmark::State& state)
     constexpr int reports = 1000;
     for (auto _ : state) {
         showMore(20);
-        const double before = ResidentKiB();
+        const double before = ResidentKiB().value_or(0);
         showMore(reports);
-        state.counters["KiB_per_report"] = (ResidentKiB() - before) / reports;
+        state.counters["KiB_per_report"] = (ResidentKiB().value_or(0) - before) / reports;
     }
 }
 BENCHMARK(BM_MemoryPerShownReport)->Iterations(1)->Unit(benchmark::kSecond);

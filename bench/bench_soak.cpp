@@ -8,6 +8,7 @@
 #include "app/reportlist.h"
 #include "core/folder.h"
 #include "feed/jmaaccess.h"
+#include "benchstats.h"
 #include "feedserver.h"
 
 #include <benchmark/benchmark.h>
@@ -23,10 +24,8 @@
 
 #include <curl/curl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <fstream>
 
 namespace {
 
@@ -36,10 +35,7 @@ constexpr int ListWindow = 600;  // the agency's list holds roughly the newest 6
 
 double ResidentMiB()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return ResidentKiB().value_or(0) / 1024;
 }
 
 double CpuSeconds()

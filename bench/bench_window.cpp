@@ -5,6 +5,7 @@
 // windows are child processes (feedwindow, plainwindow) on the display this program is
 // given; bench/window runs it under Xvfb. Usage: bench_window RUNS FEEDWINDOW PLAINWINDOW
 #include "benchdata.h"
+#include "benchstats.h"
 #include "compress.h"
 #include "contextswitches.h"
 #include "feed/jmaaccess.h"
@@ -35,12 +36,6 @@ using TClock = std::chrono::steady_clock;  // CLOCK_MONOTONIC: the same in every
 constexpr auto IdleSpan = 30s;
 constexpr auto Settle = 5s;  // after the details are answered: shown, settings saved
 constexpr int IdleInterval = 3600;  // seconds between polls while idle wake-ups are counted
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values.empty() ? 0 : Values[Values.size() / 2];
-}
 
 // The list as the agency sends it (gzip, level 9) at its path, and one real detail document
 // for any report asked for. Keeps when the last byte of each list answer was written to the

@@ -10,6 +10,8 @@
 // Prints one line per run and, per program, the medians; with two programs or more, the
 // ratios of the later ones to the first.
 
+#include "benchstats.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -41,26 +43,10 @@ struct Run {
     double RssMiB = 0;
 };
 
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    const std::size_t n = Values.size();
-    return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
-}
-
 std::optional<double> ResidentMiB(pid_t Pid)
 {
-    std::ifstream status("/proc/" + std::to_string(Pid) + "/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kib = 0;
-            status >> kib;
-            return kib / 1024;
-        }
-        status.ignore(4096, '\n');
-    }
-    return std::nullopt;
+    const std::optional<double> kib = ResidentKiB(Pid);
+    return kib ? std::optional<double>(*kib / 1024) : std::nullopt;
 }
 
 // CPU time used so far by all threads of Pid, from the scheduler's nanosecond counts.
