@@ -43,12 +43,6 @@ using namespace std::chrono_literals;
 
 constexpr int Samples = 31;
 
-// The list as the agency sends it: gzip at level 9.
-QByteArray Gzip(const QByteArray& Data)
-{
-    return Compress(Data, 31, 9);
-}
-
 // CPU time the calling thread has spent, in milliseconds. Exact: the schedstat of a running
 // thread is brought up to date only at the scheduler's tick.
 double OwnCpuMs()
@@ -73,7 +67,7 @@ double ThreadCpuMs(long Tid)
 class TListServer {
 public:
     TListServer(const TServerCert& Cert, QByteArray List)
-        : FGzip(Gzip(List).toStdString())
+        : FGzip(AgencyGzip(List).toStdString())
         , FServer(Cert)
     {
         FServer.Http().set_keep_alive_max_count(1000000);
@@ -346,7 +340,7 @@ int main(int argc, char** argv)
     const TPollCost new200 = UnchangedPolls(server, relay, cert, false, 1500ms);
     server.SetKeepAlive(5s);
     const double first = FirstPollCpuMs(relay, cert);
-    const TListCost parse = ReadListMs(Gzip(list));
+    const TListCost parse = ReadListMs(AgencyGzip(list));
     const double loads = JsonLoadsMs(listFile);
     const double wakeUps = IdleWakeUpsPerSecond(server, cert, 30s);
 

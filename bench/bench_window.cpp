@@ -37,13 +37,13 @@ constexpr auto IdleSpan = 30s;
 constexpr auto Settle = 5s;  // after the details are answered: shown, settings saved
 constexpr int IdleInterval = 3600;  // seconds between polls while idle wake-ups are counted
 
-// The list as the agency sends it (gzip, level 9) at its path, and one real detail document
+// The list as the agency sends it at its path, and one real detail document
 // for any report asked for. Keeps when the last byte of each list answer was written to the
 // connection, and counts the detail answers.
 class TListServer {
 public:
     TListServer(const TServerCert& Cert, const QByteArray& List, const QByteArray& Detail)
-        : FGzip(Compress(List, 31, 9).toStdString())
+        : FGzip(AgencyGzip(List).toStdString())
         , FDetail(Detail.toStdString())
         , FReports(static_cast<int>(QJsonDocument::fromJson(List).array().size()))
         , FServer(Cert)

@@ -23,3 +23,8 @@ QByteArray Compress(const QByteArray& Data, int WindowBits, int Level)
         throw std::runtime_error("zlib could not compress " + std::to_string(Data.size()) + " bytes");
     return out;
 }
+
+QByteArray AgencyGzip(const QByteArray& Data)
+{
+    return Compress(Data, 31, 9);
+}
