@@ -10,6 +10,7 @@
 #include "core/folder.h"
 #include "feed/contentcoding.h"
 #include "feed/eqlist.h"
+#include "feed/httpclient.h"
 #include "feed/jmaaccess.h"
 #include "httpsserver.h"
 #include "loopback.h"
@@ -34,6 +35,7 @@
 #include <ctime>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -182,7 +184,7 @@ public:
     TPolledFeed(const QString& BaseUrl, const QString& CaFile)
         : FFeed({BaseUrl, CaFile}, &FEqHist, &FRequests, &FResults, [this](bool OnOff) { Accessing(OnOff); }, {})
     {
-        AccessInterval = 300;
+        AccessInterval = MaxAccessInterval;
         FFeed.Start();
         WaitForPolls(1);
     }
@@ -269,7 +271,8 @@ TListCost ReadListMs(const QByteArray& Gzipped)
         QByteArray body;
         QString message;
         const double start = OwnCpuMs();
-        DecodeBody("gzip", Gzipped, std::size_t{32} << 20, body, message);
+        if (!DecodeBody("gzip", Gzipped, THttpSettings().MaxBodySize, body, message))
+            throw std::runtime_error("the list cannot be inflated: " + message.toStdString());
         const double inflated = OwnCpuMs();
         ReadEqList(body, {}, records);
         const double end = OwnCpuMs();
@@ -298,13 +301,13 @@ double JsonLoadsMs(const QString& ListFile)
     return python.readAllStandardOutput().trimmed().toDouble();
 }
 
-// Wake-ups per second of `tavrel-cli watch --interval 300` between polls.
+// Wake-ups per second of `tavrel-cli watch` between polls at the longest interval.
 double IdleWakeUpsPerSecond(TListServer& Server, const TServerCert& Cert, std::chrono::seconds Span)
 {
     QProcess watch;
     watch.start(QStringLiteral(TAVREL_CLI),
-                {QStringLiteral("watch"), QStringLiteral("--interval"), QStringLiteral("300"), QStringLiteral("--endpoint"),
-                 QStringLiteral("https://127.0.0.1:%1").arg(Server.Port()), QStringLiteral("--ca-file"), Cert.CaFile});
+                {QStringLiteral("watch"), QStringLiteral("--interval"), QString::number(MaxAccessInterval),
+                 QStringLiteral("--endpoint"), LoopbackUrl(Server.Port()), QStringLiteral("--ca-file"), Cert.CaFile});
     watch.waitForStarted();
     const int before = Server.Requests();
     while (Server.Requests() == before)
