@@ -1,28 +1,22 @@
 #include "basemap/drawmaprec.h"
 #include "basemap/maplayer.h"
 #include "benchdata.h"
+#include "feed/details.h"
+#include "intensitymap/areamarks.h"
 #include "intensitymap/createshindoimage.h"
 #include "intensitymap/imagelist.h"
 
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
-// The areas of the largest real report: 60 areas in 19 prefectures, intensities 1 to 7.
+// The marks of the largest real report as the viewer takes them: 60 areas in 19 prefectures,
+// intensities 1 to 7.
 std::vector<TShindListRec> RealMarks()
 {
-    const auto document = nlohmann::json::parse(TestData(LargestDetailDocument).toStdString());
-    std::vector<TShindListRec> marks;
-    for (const auto& pref : document.at("/Body/Intensity/Observation/Pref"_json_pointer))
-        for (const auto& area : pref.at("Area")) {
-            TShindListRec mark;
-            mark.Caption = QString::fromStdString(area.at("Name").get<std::string>());
-            mark.ImageIndex = ShindoToImageIndex(QString::fromStdString(area.at("MaxInt").get<std::string>()));
-            marks.push_back(mark);
-        }
-    return marks;
+    TJmaRec rec;
+    FillDetails(rec, TestData(LargestDetailDocument));
+    return AreaMarks(rec.Intensity);
 }
 
 // Composes the largest real report again and again, into the same bitmap or a new one.

@@ -11,8 +11,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
 QApplication& App()
@@ -29,14 +27,12 @@ QApplication& App()
 // The 震源・震度情報 of an M7.1 earthquake: 19 prefectures, 60 areas, 1058 stations.
 TJmaRec KumamotoRecord()
 {
-    const auto document = nlohmann::json::parse(TestData(LargestDetailDocument).toStdString());
     TJmaRec rec;
     rec.ReportType = rtNormal;
     rec.OccurTime = QDateTime(QDate(2026, 7, 28), QTime(16, 27), Qt::UTC);
     rec.Epicenter = {130.7f, 32.6f};
     rec.EpicenterName = QStringLiteral("熊本県熊本地方");
-    rec.Comments[0] = QString::fromStdString(document["Body"]["Comments"]["ForecastComment"]["Text"].get<std::string>());
-    rec.Intensity = TObservedIntensity::Parse(document["Body"]["Intensity"]["Observation"]["Pref"]);
+    FillDetails(rec, TestData(LargestDetailDocument));
     return rec;
 }
 
