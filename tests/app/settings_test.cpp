@@ -2,11 +2,11 @@
 
 #include "core/folder.h"
 #include "core/log.h"
+#include "testlog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -37,23 +37,14 @@ void WriteAll(const QString& Name, const QByteArray& Bytes)
     file.write(Bytes);
 }
 
-class Settings : public testing::Test {
+class Settings : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(Dir.isValid());
-        SetAppFolder(Dir.path());
-    }
-    void TearDown() override { SetAppFolder(QString()); }
-
     static TSettings LoadText(const QByteArray& Text, const QLocale& Locale = QLocale::c())
     {
         IniStore store;
         store.Parse(Text);
         return LoadSettings(store, Locale);
     }
-
-    QTemporaryDir Dir;
 };
 
 const QByteArray DefaultFile =
@@ -67,7 +58,7 @@ const QByteArray DefaultFile =
 
 TEST_F(Settings, MissingFileGivesDefaultsAndWritesEveryKey)
 {
-    EXPECT_EQ(SettingsFileName(), Dir.filePath(QStringLiteral("Tavrel.ini")));
+    EXPECT_EQ(SettingsFileName(), FDir.filePath(QStringLiteral("Tavrel.ini")));
     auto store = OpenSettings(SettingsFileName());
     ASSERT_TRUE(store);
     const TSettings loaded = LoadSettings(*store, QLocale::c());
@@ -183,7 +174,7 @@ TEST_F(Settings, BadColourTakesItsDefaultAndLoadingGoesOn)
 
 TEST_F(Settings, UnwritableFileIsLoggedAndTheOldFileKept)
 {
-    IniStore store(Dir.filePath(QStringLiteral("missing/Tavrel.ini")));
+    IniStore store(FDir.filePath(QStringLiteral("missing/Tavrel.ini")));
     EXPECT_NO_THROW(SaveSettings(store, TSettings{}, QLocale::c()));
     EXPECT_TRUE(ReadAll(LogFilePath()).contains("TMainForm.SaveSettings-"));
 }
@@ -219,7 +210,7 @@ TEST_F(Settings, FailedWriteKeepsTheOldFile)
     ASSERT_GT(store->ToBytes().size(), limit) << "the settings would have fitted";
 
     EXPECT_EQ(ReadAll(SettingsFileName()), edited);
-    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("Tavrel.ini"), QStringLiteral("Tavrel.log")}));
     const QByteArray log = ReadAll(LogFilePath());
     EXPECT_EQ(log.count("\n"), 1);
@@ -228,7 +219,7 @@ TEST_F(Settings, FailedWriteKeepsTheOldFile)
 
 TEST_F(Settings, SaveKeepsTheFilesModeAndFollowsALink)
 {
-    const QString real = Dir.filePath(QStringLiteral("real.ini"));
+    const QString real = FDir.filePath(QStringLiteral("real.ini"));
     WriteAll(real, "[Form]\r\nMainLeft=1\r\n");
     ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(QFile::link(real, SettingsFileName()));
@@ -336,7 +327,7 @@ TEST_F(Settings, ManyKeysAndSectionsAreAllFound)
 
 TEST_F(Settings, UnreadableFileGivesNoStore)
 {
-    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("Tavrel.ini")));
+    ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("Tavrel.ini")));
     EXPECT_EQ(OpenSettings(SettingsFileName()), nullptr);
     EXPECT_TRUE(ReadAll(LogFilePath()).contains("TMainForm.LoadSettings-"));
 }

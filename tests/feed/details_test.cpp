@@ -3,12 +3,12 @@
 
 #include "core/folder.h"
 #include "core/log.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -27,21 +27,9 @@ QString Text(const json& Value)
     return QString::fromStdString(Value.get<std::string>());
 }
 
-class DetailsTest : public testing::Test {
+class DetailsTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FFolder.isValid());
-        SetAppFolder(FFolder.path());
-    }
-    QStringList LogLines() const
-    {
-        QFile file(LogFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
-    QTemporaryDir FFolder;
+    static QStringList LogLines() { return Log().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 };
 
 TEST_F(DetailsTest, FillsFromTheAgencysDocuments)

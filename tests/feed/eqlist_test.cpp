@@ -2,12 +2,12 @@
 #include "core/log.h"
 #include "feed/eqlist.h"
 #include "feed/jsondocument.h"
+#include "testlog.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -53,19 +53,7 @@ QStringList JsonNames(const TJmaRecList& records)
     return names;
 }
 
-class EqListTest : public ::testing::Test {
-protected:
-    void SetUp() override { SetAppFolder(dir.path()); }
-    void TearDown() override { SetAppFolder({}); }
-
-    QString Log() const
-    {
-        QFile file(LogFilePath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QTemporaryDir dir;
-};
+class EqListTest : public ScratchFolderTest {};
 
 std::string DocDate(const json& entry, const char* key)
 {
