@@ -7,6 +7,7 @@
 #include "core/rounding.h"
 #include "feed/jmarec.h"
 #include "intensitymap/areamarks.h"
+#include "intensitymap/bestimage.h"
 #include "intensitymap/labelsize.h"
 
 #include <QAction>
@@ -229,20 +230,7 @@ QImage TMapView::BestImage() const
 
 QImage TMapView::BestImageOf(const TJmaRec& Rec)
 {
-    std::vector<TShindListRec> marks;
-    if (Rec.ReportType == rtNormal || Rec.ReportType == rtIntensityOnly) {
-        marks = AreaMarks(Rec.Intensity);
-        if (marks.empty())
-            return {};
-    } else if (Rec.ReportType != rtEpicenterOnly) {
-        return {};
-    }
-    QImage bitmap;
-    TRect interest;
-    TLabelPosition position = lpNone;
-    if (!Composer().DrawNow(marks, QPointF(Rec.Epicenter.X, Rec.Epicenter.Y), bitmap, interest, position))
-        return {};
-    return bitmap.copy(QRect(interest.Left, interest.Top, interest.Width(), interest.Height()));
+    return ::BestImageOf(Composer(), Rec);
 }
 
 void TMapView::MenuItem3Click()
