@@ -1,7 +1,6 @@
 #include "feed/recordjson.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -12,12 +11,15 @@ std::string DateText(const TDateTime& Value)
     return Value.isNull() ? std::string() : Value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
-// The shortest decimal that reads back as the same float, so 136.7f prints as 136.7.
+// The shortest decimal that reads back as the same float, so 136.7f prints as 136.7. Read with
+// from_chars: strtod follows the process's numeric locale, where the decimal mark may be a comma.
 double ShortestDouble(float Value)
 {
     char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), Value);
-    return std::strtod(std::string(text, result.ptr).c_str(), nullptr);
+    const auto written = std::to_chars(std::begin(text), std::end(text), Value);
+    double out = 0;
+    std::from_chars(std::begin(text), written.ptr, out);
+    return out;
 }
 
 }  // namespace
