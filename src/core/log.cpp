@@ -62,14 +62,16 @@ int OpenLog(const QByteArray& Path)
 }
 
 // Sets the log aside when Bytes more would take it past the limit; returns the descriptor to
-// append to (the new log, or Fd itself).
+// append to (the new log, or Fd itself). When the log cannot be set aside, lines keep going to
+// the full one: losing them would be worse, and there is no log to report it to.
 int RotateIfFull(int Fd, const QByteArray& Path, qsizetype Bytes)
 {
     struct stat st {};
     if (::fstat(Fd, &st) != 0 || st.st_size == 0 || st.st_size + Bytes <= sizeLimit.load())
         return Fd;
+    if (std::rename(Path.constData(), (Path + ".1").constData()) != 0)
+        return Fd;
     ::close(Fd);
-    std::rename(Path.constData(), (Path + ".1").constData());
     return OpenLog(Path);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -149,6 +150,19 @@ TEST_F(LogTest, FullLogIsSetAsideKeepingOneOlderGeneration)
     EXPECT_FALSE(older().contains(area(0)));
     EXPECT_TRUE(LogBytes().endsWith(area(2 * perFile)));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A folder where the older generation goes makes setting the log aside fail.
+TEST_F(LogTest, FullLogThatCannotBeSetAsideKeepsEveryLine)
+{
+    ASSERT_TRUE(QDir().mkpath(LogFilePath() + QStringLiteral(".1/kept")));
+    SetLogSizeLimit(100);
+    for (int i = 0; i < 10; ++i)
+        WriteLog(QStringLiteral("Not Found!"), QStringLiteral("area %1").arg(i));
+    const QByteArray log = LogBytes();
+    EXPECT_EQ(log.count('\n'), 10);
+    EXPECT_TRUE(log.endsWith("area 9\r\n"));
+    EXPECT_TRUE(QFileInfo(LogFilePath() + QStringLiteral(".1/kept")).isDir());
 }
 
 TEST(LogFailure, UnwritableFolderIsIgnored)
