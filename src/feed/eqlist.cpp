@@ -352,8 +352,9 @@ TEqListRead ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaR
             throw std::runtime_error("the list document is nested too deeply");
         thread_local ondemand::parser parser;
         // A body inflated here has room after its end for the reader to look beyond it;
-        // any other is copied into a buffer that has.
-        const std::size_t room = static_cast<std::size_t>(Body.capacity() - Body.size());
+        // any other is copied into a buffer that has. Only the space after the data counts:
+        // capacity() also holds any before it. (data_ptr() has no const overload in Qt 6.4.)
+        const std::size_t room = static_cast<std::size_t>(const_cast<QByteArray&>(Body).data_ptr().freeSpaceAtEnd());
         std::optional<simdjson::padded_string> copy;
         if (room < simdjson::SIMDJSON_PADDING)
             copy.emplace(text);

@@ -289,6 +289,20 @@ TEST_F(EqListTest, ByteOrderMarkIsSkipped)
     EXPECT_EQ(records.size(), 2u);
 }
 
+// Dropping a prefix leaves free space before the data: a body that ends at the end of its
+// buffer is read from a padded copy all the same (an address sanitizer sees any read beyond).
+TEST_F(EqListTest, BodyWithFreeSpaceOnlyBeforeItIsRead)
+{
+    const QByteArray list = Body(List(2, 2));
+    QByteArray body(256 + list.size(), ' ');
+    body.replace(256, list.size(), list);
+    body.remove(0, 256);
+    ASSERT_EQ(body, list);
+    TJmaRecList records;
+    EXPECT_EQ(ReadEqList(body, {}, records), TEqListRead::Read);
+    EXPECT_EQ(JsonNames(records), (QStringList{QStringLiteral("report_2.json"), QStringLiteral("report_1.json")}));
+}
+
 // Only real nesting counts towards the depth limit: brackets within strings, behind escaped
 // quotes and backslashes, wherever they fall among the 64-byte blocks the check reads, do not.
 TEST_F(EqListTest, BracketsInsideStringsDoNotCountAsNesting)
