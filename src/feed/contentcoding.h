@@ -5,8 +5,10 @@
 
 #include <cstddef>
 
-// A document inflated here is followed by this many zero bytes within its buffer (beyond
-// size(), within capacity()), so that a reader which looks past the end can read it in place.
+// A whole gzip member, the common answer, is inflated into a buffer that holds this many zero
+// bytes after the document (beyond size(), within capacity()), so that a reader which looks
+// past the end can read it in place. Any other body may have less room: such a reader checks
+// what follows the data and copies the document when it is short.
 inline constexpr std::size_t BodyPadding = 64;
 
 // Turns a response body as it travelled (Content-Encoding gzip, deflate or none) into the
