@@ -58,8 +58,6 @@ bool IsSocketMessage(const QString& Message)
     return Message.startsWith(QLatin1String("Recv failure")) || Message.startsWith(QLatin1String("Send failure"));
 }
 
-}  // namespace
-
 // The value of a header line "Name: value" when its name is Name (any letter case).
 bool HeaderValue(const QByteArray& Line, const char* Name, QByteArray& Value)
 {
@@ -69,6 +67,8 @@ bool HeaderValue(const QByteArray& Line, const char* Name, QByteArray& Value)
     Value = Line.mid(colon + 1).trimmed();
     return true;
 }
+
+}  // namespace
 
 struct THttpClient::TImpl {
     // The cookie store, shared by the two handles below; released after both.
