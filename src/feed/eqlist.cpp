@@ -33,7 +33,7 @@ static_assert(BodyPadding >= simdjson::SIMDJSON_PADDING, "an inflated list must 
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view TrainingIssue = "発表_K";  // "ift" of a training report
+constexpr std::string_view TrainingKind = "発表_K";  // "ift" of a training report
 
 // Members of an entry that the record takes, in the order they are applied.
 enum TMember { mJson, mEid, mIft, mAcd, mAnm, mTtl, mAt, mRdt, mCod, mMag, mMaxi, MemberCount };
@@ -126,7 +126,7 @@ std::unique_ptr<TJmaRec> MakeRec(QString Json, const TMemberTexts& Texts)
     if (texts[mEid])
         rec->ID = Text(*texts[mEid]);
     if (texts[mIft])
-        rec->IsTraining = *texts[mIft] == TrainingIssue;
+        rec->IsTraining = *texts[mIft] == TrainingKind;
     if (texts[mAcd])
         rec->EpicenterCode = StrToIntZero(*texts[mAcd]);
     if (texts[mAnm])
