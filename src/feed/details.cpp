@@ -52,12 +52,6 @@ QString ShownName(const QString& Name)
     return Name.first(shown) + QStringLiteral("… (%1 characters)").arg(Name.size());
 }
 
-QByteArray WithoutBom(const QByteArray& Body)
-{
-    static const QByteArray bom("\xEF\xBB\xBF");
-    return Body.startsWith(bom) ? Body.mid(bom.size()) : Body;
-}
-
 }  // namespace
 
 const nlohmann::json* FindNode(const nlohmann::json& Value, const char* Name1, const char* Name2,

@@ -32,7 +32,6 @@ static_assert(BodyPadding >= simdjson::SIMDJSON_PADDING, "an inflated list must 
 
 namespace {
 
-constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view TrainingKind = "発表_K";  // "ift" of a training report
 
 // Members of an entry that the record takes, in the order they are applied.
@@ -344,9 +343,8 @@ bool IsOneJsonValue(std::string_view Text)
 
 TEqListRead ReadEqList(const QByteArray& Body, const QSet<QString>& Taken, TJmaRecList& FJsonList)
 {
-    std::string_view text(Body.constData(), static_cast<std::size_t>(Body.size()));
-    if (text.starts_with(ByteOrderMark))
-        text.remove_prefix(ByteOrderMark.size());
+    const QByteArrayView content = WithoutBom(Body);
+    const std::string_view text(content.data(), static_cast<std::size_t>(content.size()));
     try {
         if (NestedDeeperThan(text, MaxJsonDepth))
             throw std::runtime_error("the list document is nested too deeply");

@@ -45,7 +45,7 @@ private:
 
 }  // namespace
 
-nlohmann::json ParseJsonDocument(const QByteArray& Text)
+nlohmann::json ParseJsonDocument(QByteArrayView Text)
 {
     nlohmann::json result;
     TDepthLimitedBuilder builder(result);
