@@ -1,13 +1,8 @@
 #include "feed/feedstate.h"
 
-namespace {
+#include "feed/reportsummary.h"
 
-QString ClockText(const QDateTime& At, QChar Separator)
-{
-    const QTime time = At.toLocalTime().time();
-    const auto pad = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    return pad(time.hour()) + Separator + pad(time.minute()) + Separator + pad(time.second());
-}
+namespace {
 
 QString ReasonText(const TFeedState& State)
 {
@@ -61,9 +56,12 @@ TFeedStatusTexts FeedStatusTexts(const TFeedState& State, QChar TimeSeparator)
         QString reason = ReasonText(State);
         if (!State.Message.isEmpty())
             reason += u'\n' + State.Message;
-        return {QStringLiteral("取得失敗 %1 から").arg(ClockText(State.FailingSince, TimeSeparator)), reason};
+        const QString since = ClockText(State.FailingSince.toLocalTime().time(), TimeSeparator, true);
+        return {QStringLiteral("取得失敗 %1 から").arg(since), reason};
     }
-    if (!State.LastSuccess.isNull())
-        return {QStringLiteral("最終取得 %1").arg(ClockText(State.LastSuccess, TimeSeparator)), {}};
+    if (!State.LastSuccess.isNull()) {
+        const QString last = ClockText(State.LastSuccess.toLocalTime().time(), TimeSeparator, true);
+        return {QStringLiteral("最終取得 %1").arg(last), {}};
+    }
     return {};
 }

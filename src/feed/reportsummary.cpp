@@ -52,20 +52,24 @@ QChar TimeSeparator(const QLocale& Locale)
     return FirstSeparator(Locale.timeFormat(QLocale::ShortFormat), u':');
 }
 
+QString ClockText(const QTime& Time, QChar Separator, bool WithSeconds)
+{
+    QString text = Pad2(Time.hour()) + Separator + Pad2(Time.minute());
+    if (WithSeconds)
+        text += Separator + Pad2(Time.second());
+    return text;
+}
+
 QString FormatReportTime(const TDateTime& Time, const QLocale& Locale, bool WithYear, bool WithSeconds)
 {
     const QDateTime t = Time.isValid() ? Time : ZeroTime;
     const QDate date = t.date();
-    const QTime clock = t.time();
     const QChar ds = DateSeparator(Locale);
-    const QChar ts = TimeSeparator(Locale);
     QString text;
     if (WithYear)
         text += QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + ds;
-    text += Pad2(date.month()) + ds + Pad2(date.day()) + u' ' + Pad2(clock.hour()) + ts + Pad2(clock.minute());
-    if (WithSeconds)
-        text += ts + Pad2(clock.second());
-    return text;
+    text += Pad2(date.month()) + ds + Pad2(date.day()) + u' ';
+    return text + ClockText(t.time(), TimeSeparator(Locale), WithSeconds);
 }
 
 QString FixedOneDecimal(double Value, int Precision, const QLocale& Locale)

@@ -18,6 +18,9 @@ QChar DateSeparator(const QLocale& Locale);
 // The same for the short time format; ":" when it has none.
 QChar TimeSeparator(const QLocale& Locale);
 
+// A time of day as "hh:nn", or "hh:nn:ss" when WithSeconds.
+QString ClockText(const QTime& Time, QChar Separator, bool WithSeconds);
+
 // A date-time as "yyyy/mm/dd hh:nn" (WithYear) or "mm/dd hh:nn", with ":ss" appended when
 // WithSeconds. The value zero (a null date-time) is shown as the zero date 1899/12/30 00:00.
 QString FormatReportTime(const TDateTime& Time, const QLocale& Locale, bool WithYear, bool WithSeconds);
