@@ -211,13 +211,16 @@ TJMAAccess::TListFetch TJMAAccess::GetEqList(const QString& URL)
     fetch.Message.clear();
     if (answer.Status == NotModified)
         return fetch;
-    if (IsUnchanged(answer, nullptr)) {
-        fetch.NewVersion = TListVersion{answer.Validators, answer.ContentEncoding, answer.Encoded, FListVersion.Body};
-        return fetch;
-    }
     if (answer.Status >= 400) {
         fetch.Failure = TFeedFailure::HttpStatus;
         fetch.HttpStatus = static_cast<int>(answer.Status);
+        return fetch;
+    }
+    const auto version = [&answer](const QByteArray& Body) {
+        return TListVersion{answer.Validators, answer.ContentEncoding, answer.Encoded, Body};
+    };
+    if (IsUnchanged(answer, nullptr)) {
+        fetch.NewVersion = version(FListVersion.Body);
         return fetch;
     }
     QByteArray body;
@@ -228,7 +231,7 @@ TJMAAccess::TListFetch TJMAAccess::GetEqList(const QString& URL)
         return fetch;
     }
     if (IsUnchanged(answer, &body)) {
-        fetch.NewVersion = TListVersion{answer.Validators, answer.ContentEncoding, answer.Encoded, FListVersion.Body};
+        fetch.NewVersion = version(FListVersion.Body);
         return fetch;
     }
     ++FListsParsed;
@@ -236,15 +239,15 @@ TJMAAccess::TListFetch TJMAAccess::GetEqList(const QString& URL)
         fetch.Failure = TFeedFailure::Unreadable;
         return fetch;
     }
-    fetch.NewVersion = TListVersion{answer.Validators, answer.ContentEncoding, answer.Encoded, body};
+    fetch.NewVersion = version(body);
     return fetch;
 }
 
-// The answer carries the document read last time: the same bytes on the wire (which spares
-// inflating them), or, once inflated, the same document.
+// The answer, not an error status, carries the document read last time: the same bytes on the
+// wire (which spares inflating them), or, once inflated, the same document.
 bool TJMAAccess::IsUnchanged(const THttpAnswer& Answer, const QByteArray* Body) const
 {
-    if (FListVersion.Body.isNull() || Answer.Status >= 400)
+    if (FListVersion.Body.isNull())
         return false;
     if (Body)
         return *Body == FListVersion.Body;
