@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -11,6 +12,17 @@ namespace {
 bool SameBits(float A, float B)
 {
     return std::memcmp(&A, &B, sizeof A) == 0;
+}
+
+// The text with each UTF-16 unit that is not ASCII replaced by a control character, which no
+// reader accepts: what the readers must make of the UTF-8 bytes, counting characters as a
+// QString does.
+std::string AsciiStandIn(const QString& Text)
+{
+    std::string out;
+    for (const QChar c : Text)
+        out += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '\x01';
+    return out;
 }
 
 }  // namespace
@@ -21,12 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(Data), Size);
     const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    const std::string standIn = AsciiStandIn(text);
     TJmaRec rec, fromBytes;
     CodToEpicenter(text, rec);
     CodToEpicenter(bytes, fromBytes);
-    (void)DegMinToDegree(text);
-    if (JsonStrToDateTime(text) != JsonStrToDateTime(bytes) || !SameBits(StrToFloatZero(text), StrToFloatZero(bytes)) ||
-        StrToIntZero(text) != StrToIntZero(bytes) || !SameBits(rec.Epicenter.X, fromBytes.Epicenter.X) ||
+    if (!SameBits(DegMinToDegree(bytes), DegMinToDegree(standIn)) ||
+        JsonStrToDateTime(bytes) != JsonStrToDateTime(standIn) ||
+        !SameBits(StrToFloatZero(bytes), StrToFloatZero(standIn)) || StrToIntZero(bytes) != StrToIntZero(standIn) ||
+        !SameBits(rec.Epicenter.X, fromBytes.Epicenter.X) ||
         !SameBits(rec.Epicenter.Y, fromBytes.Epicenter.Y) || rec.Depth != fromBytes.Depth)
         std::abort();
     return 0;

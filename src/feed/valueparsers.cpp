@@ -197,29 +197,14 @@ std::optional<QString> JsonMemberText(const nlohmann::json& Value, const char* N
     return std::nullopt;
 }
 
-TDateTime JsonStrToDateTime(const QString& Text)
-{
-    return ReadDateTime(CharBytes(Text));
-}
-
 TDateTime JsonStrToDateTime(std::string_view Utf8)
 {
     return OnChars(Utf8, ReadDateTime);
 }
 
-float StrToFloatZero(const QString& Text)
-{
-    return FloatZero(CharBytes(Text));
-}
-
 float StrToFloatZero(std::string_view Utf8)
 {
     return OnChars(Utf8, FloatZero);
-}
-
-std::int32_t StrToIntZero(const QString& Text)
-{
-    return ReadInt(CharBytes(Text)).value_or(0);
 }
 
 std::int32_t StrToIntZero(std::string_view Utf8)
@@ -237,7 +222,7 @@ void CodToEpicenter(std::string_view Utf8, TJmaRec& Rec)
     OnChars(Utf8, [&Rec](std::string_view Chars) { ReadCod(Chars, Rec); });
 }
 
-float DegMinToDegree(const QString& Text)
+float DegMinToDegree(std::string_view Utf8)
 {
-    return ReadDegMin(CharBytes(Text));
+    return OnChars(Utf8, ReadDegMin);
 }

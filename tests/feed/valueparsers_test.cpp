@@ -4,12 +4,24 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace {
 
 QString Q(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The text with each character a QString counts (each UTF-16 unit) that is not ASCII replaced
+// by a control character, which no reader accepts: ASCII, read in place.
+std::string AsciiStandIn(const QString& Text)
+{
+    std::string out;
+    for (const QChar c : Text)
+        out += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '\x01';
+    return out;
 }
 
 }  // namespace
@@ -37,7 +49,7 @@ TEST(JsonStrToDateTime, ReadsWallClockTimeOrGivesZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const TDateTime value = JsonStrToDateTime(Q(c.text));
+        const TDateTime value = JsonStrToDateTime(std::string_view(c.text));
         const QString shown = value.isNull() ? QString() : value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         EXPECT_EQ(shown, Q(c.expected));
     }
@@ -55,7 +67,7 @@ TEST(StrToFloatZero, ReadsDecimalsOrGivesZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(StrToFloatZero(Q(c.text)), c.expected);
+        EXPECT_EQ(StrToFloatZero(std::string_view(c.text)), c.expected);
     }
 }
 
@@ -71,7 +83,7 @@ TEST(StrToIntZero, ReadsSigned32BitDecimalsOrGivesZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(StrToIntZero(Q(c.text)), c.expected);
+        EXPECT_EQ(StrToIntZero(std::string_view(c.text)), c.expected);
     }
 }
 
@@ -123,12 +135,13 @@ TEST(DegMinToDegree, ReadsDegreesAndMinutes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_NEAR(DegMinToDegree(Q(c.text)), c.expected, 1e-4);
+        EXPECT_NEAR(DegMinToDegree(std::string_view(c.text)), c.expected, 1e-4);
     }
 }
 
-// The list reader hands the readers UTF-8 bytes, the rest of the program QStrings: both
-// read the same characters alike, positions and lengths counted in characters.
+// The list reader hands the readers UTF-8 bytes, a map's coordinates come as a QString: all
+// read the same characters alike, positions and lengths counted in characters as a QString
+// counts them, so a text reads as its ASCII stand-in does.
 TEST(ValueReaders, ReadUtf8AsTheyReadTheSameQString)
 {
     const char* texts[] = {
@@ -142,9 +155,10 @@ TEST(ValueReaders, ReadUtf8AsTheyReadTheSameQString)
         SCOPED_TRACE(text);
         const std::string_view utf8(text);
         const QString q = Q(text);
-        EXPECT_EQ(JsonStrToDateTime(utf8), JsonStrToDateTime(q));
-        EXPECT_EQ(StrToFloatZero(utf8), StrToFloatZero(q));
-        EXPECT_EQ(StrToIntZero(utf8), StrToIntZero(q));
+        const std::string standIn = AsciiStandIn(q);
+        EXPECT_EQ(JsonStrToDateTime(utf8), JsonStrToDateTime(standIn));
+        EXPECT_EQ(StrToFloatZero(utf8), StrToFloatZero(standIn));
+        EXPECT_EQ(StrToIntZero(utf8), StrToIntZero(standIn));
         TJmaRec fromUtf8, fromQString;
         CodToEpicenter(utf8, fromUtf8);
         CodToEpicenter(q, fromQString);
