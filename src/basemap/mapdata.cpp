@@ -30,8 +30,12 @@ void ReleaseMapData(const TCodedMap& Map)
     // whole pages only: the ones at the ends may hold other data of the program
     const quintptr first = (begin + page - 1) & ~(page - 1);
     const quintptr last = end & ~(page - 1);
-    // Dropped pages of a loaded program file come back from that file; pages of any other
-    // memory would come back as zeros, so a map held elsewhere is left alone.
+    // dladdr says only that the bytes lie inside a loaded object (the program or a library),
+    // not that their pages are backed by its file. The built-in map is a constant array in
+    // the program's read-only data, which is, so its dropped pages come back from the file.
+    // Heap and stack memory lie outside every object and would come back as zeros: a map
+    // held there is left alone. (Writable data or zero-filled memory of an object would pass
+    // this test too; no map is ever held there.)
     Dl_info image;
     if (first < last && dladdr(Map.Bits, &image) != 0)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);

@@ -29,6 +29,6 @@ TCodedMap BuiltInMapData();
 
 // Hands the pages that only the built-in map's bytes fill back to the system: the base map is
 // painted once per run, and the 2.8 MB need not stay resident after it. Reading the map again
-// brings them back from the program file. A map whose bytes lie outside the program's own
-// image is left alone.
+// brings them back from the program file. Meant for the built-in map only: a map whose bytes
+// lie outside every loaded object (on the heap, say) is left alone.
 void ReleaseMapData(const TCodedMap& Map);
