@@ -3,7 +3,6 @@
 #include "alert/intensityrank.h"
 
 #include <algorithm>
-#include <string>
 #include <utility>
 
 TAlertRules::TAlertRules(TNotifySettings Settings)
@@ -14,12 +13,6 @@ TAlertRules::TAlertRules(TNotifySettings Settings)
 QString TAlertRules::EventKey(const TJmaRec& Rec)
 {
     return Rec.ID.isEmpty() ? Rec.Json : Rec.ID;
-}
-
-int TAlertRules::EventMaxRank(const QString& Key) const
-{
-    const auto found = FEvents.find(Key);
-    return found == FEvents.end() ? 0 : found->MaxRank;
 }
 
 TAlertStep TAlertRules::TakeReport(const TJmaRec& Rec, bool Backlog)

@@ -37,9 +37,6 @@ public:
     // file name when the feed gave none.
     static QString EventKey(const TJmaRec& Rec);
 
-    // The highest intensity rank any report of the earthquake gave; 0 when none.
-    int EventMaxRank(const QString& Key) const;
-
     const TNotifySettings& Settings() const { return FSettings; }
 
 private:

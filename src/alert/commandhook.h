@@ -21,8 +21,6 @@ public:
     // with a failure status or is killed writes one "TCommandHook.Run" line.
     void Run(const QByteArray& JsonLine);
 
-    const QString& Command() const { return FCommand; }
-
 private:
     QString FCommand;
     std::chrono::milliseconds FLimit;

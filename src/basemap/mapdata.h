@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRgb>
 #include <QtGlobal>
 
 // The channel-coded map image as the base map reads it: rows top to bottom, each pixel three
@@ -12,11 +11,6 @@ struct TCodedMap {
     qsizetype BytesPerLine = 0;
 
     bool IsNull() const { return Bits == nullptr; }
-    QRgb Pixel(int X, int Y) const
-    {
-        const uchar* p = Bits + Y * BytesPerLine + 3 * X;
-        return qRgb(p[0], p[1], p[2]);
-    }
 };
 
 constexpr int MapDataWidth = 960;

@@ -20,6 +20,12 @@ QPoint MapPixel(double Lon, double Lat)
     return {static_cast<int>(x) / 2, static_cast<int>(y) / 2};
 }
 
+QRgb CodedPixel(const TCodedMap& Map, int X, int Y)
+{
+    const uchar* p = Map.Bits + Y * Map.BytesPerLine + 3 * X;
+    return qRgb(p[0], p[1], p[2]);
+}
+
 enum class Surface { Sea, Japan, Foreign, Border, None };
 
 Surface Classify(QRgb Code)
@@ -53,8 +59,8 @@ TEST_F(MapData, IsBuiltInAsRawRowsOfTheMapSize)
     EXPECT_EQ(Coded.Width, 960);
     EXPECT_EQ(Coded.Height, 970);
     EXPECT_EQ(Coded.BytesPerLine, 960 * 3);
-    EXPECT_EQ(Image.pixel(0, 0), Coded.Pixel(0, 0));
-    EXPECT_EQ(Image.pixel(959, 969), Coded.Pixel(959, 969));
+    EXPECT_EQ(Image.pixel(0, 0), CodedPixel(Coded, 0, 0));
+    EXPECT_EQ(Image.pixel(959, 969), CodedPixel(Coded, 959, 969));
 }
 
 TEST_F(MapData, ChannelValuesStayInTheirRanges)
