@@ -8,16 +8,47 @@
 
 #include <stdexcept>
 
-TCodedMap BuiltInMapData()
+namespace {
+
+constexpr qint64 MapDataBytes = qint64(MapDataWidth) * MapDataHeight * 3;
+
+// Why the resource's bytes cannot be read in place as the coded map; empty when they can.
+QString ResourceFault(const QResource& Resource)
 {
-    const QResource resource(QStringLiteral(":/MapData"));
+    // read in place only without compression, so the bytes are those of the program image
+    if (Resource.compressionAlgorithm() != QResource::NoCompression)
+        return QStringLiteral("Resource %1 is stored compressed (%2 bytes for %3), not as raw bytes")
+            .arg(Resource.fileName())
+            .arg(Resource.size())
+            .arg(Resource.uncompressedSize());
+    if (Resource.size() != MapDataBytes)
+        return QStringLiteral("Resource %1 holds %2 bytes, not the %3 of a %4 x %5 map")
+            .arg(Resource.fileName())
+            .arg(Resource.size())
+            .arg(MapDataBytes)
+            .arg(MapDataWidth)
+            .arg(MapDataHeight);
+    return {};
+}
+
+}  // namespace
+
+TCodedMap CodedMapResource(const QString& Path, QString* Fault)
+{
+    const QResource resource(Path);
     if (!resource.isValid())
-        throw std::runtime_error("Resource MapData not found");
-    // built in without compression, so the bytes are those of the program image
-    if (resource.compressionAlgorithm() != QResource::NoCompression
-        || resource.size() != qint64(MapDataWidth) * MapDataHeight * 3)
+        throw std::runtime_error("Resource " + Path.toStdString() + " not found");
+    const QString fault = ResourceFault(resource);
+    if (Fault)
+        *Fault = fault;
+    if (!fault.isEmpty())
         return {};
     return {resource.data(), MapDataWidth, MapDataHeight, qsizetype(MapDataWidth) * 3};
+}
+
+TCodedMap BuiltInMapData(QString* Fault)
+{
+    return CodedMapResource(QStringLiteral(":/MapData"), Fault);
 }
 
 void ReleaseMapData(const TCodedMap& Map)

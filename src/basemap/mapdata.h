@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // The channel-coded map image as the base map reads it: rows top to bottom, each pixel three
@@ -16,10 +17,14 @@ struct TCodedMap {
 constexpr int MapDataWidth = 960;
 constexpr int MapDataHeight = 970;
 
-// The built-in coded image, the resource "MapData": 960 x 970 raw R G B bytes, read in place
-// (nothing is decoded or copied). A resource of another size gives a null map; a missing
-// resource throws.
-TCodedMap BuiltInMapData();
+// The coded image held by the resource at Path: 960 x 970 raw R G B bytes stored without
+// compression, read in place (nothing is decoded or copied). A resource of another size or a
+// compressed one gives a null map, and Fault, when given, says what was found instead; a
+// missing resource throws.
+TCodedMap CodedMapResource(const QString& Path, QString* Fault = nullptr);
+
+// CodedMapResource of the built-in coded image, the resource "MapData".
+TCodedMap BuiltInMapData(QString* Fault = nullptr);
 
 // Hands the pages that only the built-in map's bytes fill back to the system: the base map is
 // painted once per run, and the 2.8 MB need not stay resident after it. Reading the map again

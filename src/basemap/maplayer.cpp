@@ -1,6 +1,7 @@
 #include "basemap/maplayer.h"
 
 #include "basemap/mapdata.h"
+#include "core/log.h"
 #include "core/rounding.h"
 
 #include <algorithm>
@@ -127,7 +128,10 @@ void TMapLayer::MakeMap(const TDrawMapRec& Rec, QImage& ABitmap)
 {
     if (ABitmap.isNull())
         return;
-    const TCodedMap coded = BuiltInMapData();
+    QString fault;
+    const TCodedMap coded = BuiltInMapData(&fault);
+    if (coded.IsNull())
+        WriteLog(QStringLiteral("TMapLayer.MakeMap"), fault);
     Paint(Rec, coded, ABitmap);
     ReleaseMapData(coded);
 }

@@ -28,7 +28,9 @@ public:
 
     // The renderer behind TestMap: one pass over the rows with each class's colours looked up
     // by channel value. A null ABitmap is left alone; one of another format is converted to
-    // Format_ARGB32 first. A missing "MapData" resource is thrown to the caller.
+    // Format_ARGB32 first. A "MapData" resource that cannot be read in place (another size,
+    // or compressed) is logged as "TMapLayer.MakeMap" with what was found, and the map is
+    // painted as sea; a missing one is thrown to the caller.
     void MakeMap(const TDrawMapRec& Rec, QImage& ABitmap);
 
     // MakeMap on a coded image given by the caller instead of the built-in one. Only the

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -130,6 +131,30 @@ TEST_F(MapData, CoastalSeaIsBrightest)
     }
     EXPECT_GT(coastal, 0);
     EXPECT_EQ(bright, coastal);
+}
+
+TEST(MapDataResource, OnlyRawBytesOfTheMapSizeAreReadInPlace)
+{
+    struct Case {
+        const char* Path;
+        bool Null;
+        const char* Fault;
+    } cases[] = {
+        {":/MapData", false, ""},
+        {":/test/data/short.rgb", true, "holds 6 bytes, not the 2793600 of a 960 x 970 map"},
+        {":/test/data/packed.rgb", true, "is stored compressed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        QString fault = QStringLiteral("unset");
+        const TCodedMap map = CodedMapResource(QString::fromUtf8(c.Path), &fault);
+        EXPECT_EQ(map.IsNull(), c.Null);
+        if (c.Null)
+            EXPECT_TRUE(fault.contains(QString::fromUtf8(c.Fault))) << fault.toStdString();
+        else
+            EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+    }
+    EXPECT_THROW(CodedMapResource(QStringLiteral(":/test/none.rgb")), std::runtime_error);
 }
 
 // Only the program's own pages may be dropped: memory of the heap would come back as zeros.
