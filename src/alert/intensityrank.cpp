@@ -1,23 +1,20 @@
 #include "alert/intensityrank.h"
 
+#include "feed/observedintensity.h"
+
 #include <array>
 
 namespace {
-
-const std::array<QString, IntensityRankCount> FeedTexts = {
-    QStringLiteral("1"),  QStringLiteral("2"),  QStringLiteral("3"),  QStringLiteral("4"), QStringLiteral("5-"),
-    QStringLiteral("5+"), QStringLiteral("6-"), QStringLiteral("6+"), QStringLiteral("7"),
-};
 
 const std::array<QString, IntensityRankCount> DisplayTexts = {
     QStringLiteral("1"),   QStringLiteral("2"),   QStringLiteral("3"),   QStringLiteral("4"), QStringLiteral("5弱"),
     QStringLiteral("5強"), QStringLiteral("6弱"), QStringLiteral("6強"), QStringLiteral("7"),
 };
 
-int RankIn(const std::array<QString, IntensityRankCount>& Texts, const QString& Text)
+int DisplayRank(const QString& Text)
 {
-    for (std::size_t i = 0; i < Texts.size(); ++i) {
-        if (Texts[i] == Text)
+    for (std::size_t i = 0; i < DisplayTexts.size(); ++i) {
+        if (DisplayTexts[i] == Text)
             return static_cast<int>(i) + 1;
     }
     return 0;
@@ -27,7 +24,7 @@ int RankIn(const std::array<QString, IntensityRankCount>& Texts, const QString& 
 
 int IntensityRank(const QString& FeedText)
 {
-    return RankIn(FeedTexts, FeedText);
+    return IntensityClass(FeedText);
 }
 
 int IntensityRankFromSetting(const QString& Text)
@@ -40,14 +37,14 @@ int IntensityRankFromSetting(const QString& Text)
         if (c >= u'０' && c <= u'９')
             c = QChar(u'0' + (c.unicode() - u'０'));
     }
-    if (const int rank = RankIn(FeedTexts, text))
+    if (const int rank = IntensityClass(text))
         return rank;
-    return RankIn(DisplayTexts, text);
+    return DisplayRank(text);
 }
 
 QString IntensityFeedText(int Rank)
 {
-    return Rank >= 1 && Rank <= IntensityRankCount ? FeedTexts[Rank - 1] : QString();
+    return IntensityClassText(Rank);
 }
 
 QString IntensityDisplayText(int Rank)

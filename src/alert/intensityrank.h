@@ -8,7 +8,8 @@
 constexpr int IntensityRankCount = 9;
 constexpr int LowerFiveRank = 5;  // 5- (5弱): alerts from here on are critical
 
-// The rank of an intensity as the feed writes it ("1" to "4", "5-", "5+", "6-", "6+", "7").
+// The rank of an intensity as the feed writes it ("1" to "4", "5-", "5+", "6-", "6+", "7"):
+// the feed's IntensityClass, so that ranks compare with the classes of observed places.
 int IntensityRank(const QString& FeedText);
 
 // The rank of an intensity a user wrote in the settings file: the feed's form, or the

@@ -65,13 +65,26 @@ QByteArray CoordinatesOf(const json& Station)
 
 }  // namespace
 
+namespace {
+
+// The intensity texts in class order, class 1 first.
+constexpr std::array<const char16_t*, 9> IntensityTexts = {u"1", u"2", u"3", u"4", u"5-", u"5+", u"6-", u"6+", u"7"};
+
+}  // namespace
+
 int IntensityClass(QStringView Text)
 {
-    static const std::array<const char16_t*, 9> texts = {u"1", u"2", u"3", u"4", u"5-", u"5+", u"6-", u"6+", u"7"};
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (Text == QStringView(texts[i]))
+    for (std::size_t i = 0; i < IntensityTexts.size(); ++i)
+        if (Text == QStringView(IntensityTexts[i]))
             return static_cast<int>(i) + 1;
     return 0;
+}
+
+QString IntensityClassText(int Class)
+{
+    if (Class < 1 || Class > int(IntensityTexts.size()))
+        return {};
+    return QString::fromUtf16(IntensityTexts[std::size_t(Class) - 1]);
 }
 
 // Walks the prefecture list depth first, each level through the member that holds it.

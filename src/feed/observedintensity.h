@@ -14,6 +14,9 @@
 // "7" 9; any other text, the empty one too, 0. Compared exactly, no trimming.
 int IntensityClass(QStringView Text);
 
+// The intensity text of a class ("5+" for 6); empty for any number that is no class.
+QString IntensityClassText(int Class);
+
 // One place of a report's observed intensities, as a walk hands it out.
 struct TObservedPlace {
     enum TLevel : std::uint8_t { Prefecture = 1, Area, City, Station };
