@@ -10,7 +10,7 @@ TAlerter::TAlerter(TNotifySettings Settings, TAlertOutlets Outlets, QObject* Par
     : QObject(Parent)
     , FRules(std::move(Settings))
     , FNotifier(Outlets.Bus, Outlets.AppId)
-    , FSound(Outlets.SoundDriver)
+    , FSound(Outlets.AppId, Outlets.SoundDriver)
 {
     if (!FRules.Settings().Command.isEmpty())
         FHook = std::make_unique<TCommandHook>(FRules.Settings().Command, Outlets.CommandLimit);

@@ -4,8 +4,9 @@
 
 #include <canberra.h>
 
-TAlertSound::TAlertSound(QString Driver)
-    : FDriver(std::move(Driver))
+TAlertSound::TAlertSound(QString AppId, QString Driver)
+    : FAppId(std::move(AppId))
+    , FDriver(std::move(Driver))
 {
 }
 
@@ -24,8 +25,9 @@ bool TAlertSound::Open()
     if (error == CA_SUCCESS && !FDriver.isEmpty())
         error = ca_context_set_driver(context, FDriver.toUtf8().constData());
     if (error == CA_SUCCESS)
-        error = ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Tavrel", CA_PROP_APPLICATION_ID,
-                                        "tavrel", nullptr);
+        error = ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Tavrel", nullptr);
+    if (error == CA_SUCCESS && !FAppId.isEmpty())
+        error = ca_context_change_props(context, CA_PROP_APPLICATION_ID, FAppId.toUtf8().constData(), nullptr);
     if (error == CA_SUCCESS)
         error = ca_context_open(context);
     if (error != CA_SUCCESS) {

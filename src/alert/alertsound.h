@@ -9,8 +9,9 @@ struct ca_context;
 // normal one sound different. Playing never blocks: the sound server plays it.
 class TAlertSound {
 public:
-    // Driver: a libcanberra output driver to use instead of the one it picks itself.
-    explicit TAlertSound(QString Driver = {});
+    // AppId: the program's app id, which the sound system shows the sounds under (none when
+    // empty). Driver: a libcanberra output driver to use instead of the one it picks itself.
+    explicit TAlertSound(QString AppId, QString Driver = {});
     ~TAlertSound();
     TAlertSound(const TAlertSound&) = delete;
     TAlertSound& operator=(const TAlertSound&) = delete;
@@ -23,6 +24,7 @@ private:
     bool Open();
     void LogOnce(const QString& Reason);
 
+    QString FAppId;
     QString FDriver;
     ca_context* FContext = nullptr;
     bool FLogged = false;
