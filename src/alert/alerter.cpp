@@ -21,11 +21,9 @@ TAlerter::~TAlerter() = default;
 
 bool TAlerter::TakeReport(const TJmaRec& Rec, bool Backlog)
 {
-    if (FPaused)
+    if (FPaused || !FRules.Considers(Rec, Backlog))
         return false;
     const TAlertStep step = FRules.TakeReport(Rec, Backlog);
-    if (Backlog || Rec.IsTraining || !FRules.Settings().Enabled)
-        return false;
     const QString key = TAlertRules::EventKey(Rec);
     Merge(FViews[key], Rec);
     Apply(step, key, Rec);

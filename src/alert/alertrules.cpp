@@ -15,9 +15,14 @@ QString TAlertRules::EventKey(const TJmaRec& Rec)
     return Rec.ID.isEmpty() ? Rec.Json : Rec.ID;
 }
 
+bool TAlertRules::Considers(const TJmaRec& Rec, bool Backlog) const
+{
+    return FSettings.Enabled && !Backlog && !Rec.IsTraining;
+}
+
 TAlertStep TAlertRules::TakeReport(const TJmaRec& Rec, bool Backlog)
 {
-    if (!FSettings.Enabled || Backlog || Rec.IsTraining)
+    if (!Considers(Rec, Backlog))
         return {};
     TEvent& event = FEvents[EventKey(Rec)];
     event.MaxRank = std::max(event.MaxRank, IntensityRank(Rec.MaxIntesity));

@@ -24,8 +24,12 @@ class TAlertRules {
 public:
     explicit TAlertRules(TNotifySettings Settings);
 
-    // A report as it is listed. Backlog: it came with the first list read, before anyone
-    // was watching, and never alerts.
+    // True when a listed report is one the rules judge at all: alerts are on, and it is
+    // neither backlog (it came with the first list read, before anyone was watching) nor a
+    // training report.
+    bool Considers(const TJmaRec& Rec, bool Backlog) const;
+
+    // A report as it is listed; one the rules do not consider never alerts.
     TAlertStep TakeReport(const TJmaRec& Rec, bool Backlog);
 
     // The same report once its details (Intensity) are filled. A report that TakeReport
