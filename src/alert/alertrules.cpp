@@ -30,7 +30,7 @@ TAlertStep TAlertRules::TakeReport(const TJmaRec& Rec, bool Backlog)
     TAlertStep step = Decide(event, reached);
     // Reports of other kinds carry no intensity tree.
     if (!event.Alerted && !FSettings.Areas.empty() && Rec.ReportType != rtOthers && !Rec.Json.isEmpty()) {
-        FAwaitingDetails.insert(Rec.Json);
+        Await(Rec.Json);
         step.NeedsDetails = true;
     }
     return step;
@@ -38,7 +38,7 @@ TAlertStep TAlertRules::TakeReport(const TJmaRec& Rec, bool Backlog)
 
 TAlertStep TAlertRules::TakeDetails(const TJmaRec& Rec)
 {
-    const bool awaited = FAwaitingDetails.remove(Rec.Json);
+    const bool awaited = Awaited(Rec.Json);
     const auto found = FEvents.find(EventKey(Rec));
     if (found == FEvents.end())
         return {};
@@ -52,6 +52,26 @@ TAlertStep TAlertRules::TakeDetails(const TJmaRec& Rec)
     if (!awaited)
         return {};
     return Decide(event, AreaRuleReached(Rec.Intensity));
+}
+
+// A details read that fails or never comes leaves nothing to remove its entry, so only the
+// latest few are kept.
+void TAlertRules::Await(const QString& Json)
+{
+    if (std::find(FAwaitingDetails.begin(), FAwaitingDetails.end(), Json) != FAwaitingDetails.end())
+        return;
+    if (FAwaitingDetails.size() == AwaitedDetailsLimit)
+        FAwaitingDetails.pop_front();
+    FAwaitingDetails.push_back(Json);
+}
+
+bool TAlertRules::Awaited(const QString& Json)
+{
+    const auto found = std::find(FAwaitingDetails.begin(), FAwaitingDetails.end(), Json);
+    if (found == FAwaitingDetails.end())
+        return false;
+    FAwaitingDetails.erase(found);
+    return true;
 }
 
 TAlertStep TAlertRules::Decide(TEvent& Event, bool Reached) const

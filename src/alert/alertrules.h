@@ -4,8 +4,10 @@
 #include "feed/jmarec.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
+
+#include <cstddef>
+#include <deque>
 
 // What one report does, as the rules decide it.
 struct TAlertStep {
@@ -22,6 +24,8 @@ struct TAlertStep {
 // same steps.
 class TAlertRules {
 public:
+    static constexpr std::size_t AwaitedDetailsLimit = 256;
+
     explicit TAlertRules(TNotifySettings Settings);
 
     // True when a listed report is one the rules judge at all: alerts are on, and it is
@@ -32,7 +36,9 @@ public:
     // A report as it is listed; one the rules do not consider never alerts.
     TAlertStep TakeReport(const TJmaRec& Rec, bool Backlog);
 
-    // The same report once its details (Intensity) are filled. A report that TakeReport
+    // The same report once its details (Intensity) are filled. The rules wait for the
+    // details of the AwaitedDetailsLimit reports asked for last; an older one's details,
+    // whose read failed or never came, decide nothing. A report that TakeReport
     // asked details for is decided here by the area rules; for a report of an earthquake
     // that alerted already, the step says to update the notification (the map is at hand).
     TAlertStep TakeDetails(const TJmaRec& Rec);
@@ -50,10 +56,12 @@ private:
         int SoundedRank = 0;
     };
 
+    void Await(const QString& Json);
+    bool Awaited(const QString& Json);  // and no longer awaited
     TAlertStep Decide(TEvent& Event, bool Reached) const;
     bool AreaRuleReached(const TObservedIntensity& Intensity) const;
 
     TNotifySettings FSettings;
     QHash<QString, TEvent> FEvents;
-    QSet<QString> FAwaitingDetails;  // Json of reports whose area rules wait for the details
+    std::deque<QString> FAwaitingDetails;  // Json of reports whose area rules wait for the details, oldest first
 };

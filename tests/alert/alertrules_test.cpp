@@ -152,6 +152,24 @@ TEST(AlertRules, DetailsOfReportsTheRulesDidNotAskForDecideNothing)
     }
 }
 
+// Reads of details that failed or never came are forgotten once enough newer ones wait.
+TEST(AlertRules, OnlyTheLatestAskedDetailsAreAwaited)
+{
+    TNotifySettings settings;
+    settings.Areas = {{QStringLiteral("石川県"), 1}};
+    TAlertRules rules(settings);
+    const int asked = int(TAlertRules::AwaitedDetailsLimit) + 1;
+    std::vector<TJmaRec> recs;
+    for (int i = 0; i < asked; ++i) {
+        recs.push_back(MakeRec({"", "1"}, i));
+        ASSERT_EQ(Letters(rules.TakeReport(recs.back(), false)), "d");
+        recs.back().Intensity = TObservedIntensity::Parse(nlohmann::json::parse(IshikawaTree));
+    }
+    EXPECT_EQ(Letters(rules.TakeDetails(recs.front())), "");
+    EXPECT_EQ(Letters(rules.TakeDetails(recs[1])), "ns");
+    EXPECT_EQ(Letters(rules.TakeDetails(recs.back())), "ns");
+}
+
 TEST(AlertRules, AnEarthquakeWithoutEidIsItsOwnReport)
 {
     TAlertRules rules({});
