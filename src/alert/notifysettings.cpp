@@ -2,14 +2,13 @@
 
 #include "alert/intensityrank.h"
 #include "core/log.h"
+#include "core/settingsvalue.h"
 
 #include <QStringList>
 
 #include <optional>
 
 namespace {
-
-const QString LoadName = QStringLiteral("TMainForm.LoadSettings");
 
 std::optional<QString> Find(const TSettingPairs& Pairs, const QString& Key)
 {
@@ -22,7 +21,7 @@ std::optional<QString> Find(const TSettingPairs& Pairs, const QString& Key)
 
 void LogBadValue(const QString& Key, const QString& Value)
 {
-    WriteLog(LoadName, QStringLiteral("%1: cannot read \"%2\" in section %3; the default applies")
+    WriteLog(LoadSettingsLogName, QStringLiteral("%1: cannot read \"%2\" in section %3; the default applies")
                            .arg(Key, Value, NotifySection));
 }
 
@@ -32,22 +31,12 @@ bool ReadBool(const TSettingPairs& Pairs, const QString& Key, bool Default)
     const auto text = Find(Pairs, Key);
     if (!text)
         return Default;
-    QString digits = text->trimmed();
-    int base = 10;
-    if (digits.startsWith(u'$')) {
-        digits = digits.mid(1);
-        base = 16;
-    } else if (digits.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
-        digits = digits.mid(2);
-        base = 16;
-    }
-    bool ok = false;
-    const qlonglong value = digits.toLongLong(&ok, base);
-    if (!ok) {
+    const auto value = ParseSettingsInteger(*text);
+    if (!value) {
         LogBadValue(Key, *text);
         return Default;
     }
-    return value != 0;
+    return *value != 0;
 }
 
 // An intensity; AllowNone lets the empty value stand for "never" (rank 0).
@@ -96,7 +85,7 @@ std::vector<TAreaRule> ReadAreas(const TSettingPairs& Pairs)
             bad << part.trimmed();
     }
     if (!bad.isEmpty())
-        WriteLog(LoadName, QStringLiteral("Areas: cannot read the rules \"%1\" in section %2; they are left out")
+        WriteLog(LoadSettingsLogName, QStringLiteral("Areas: cannot read the rules \"%1\" in section %2; they are left out")
                                .arg(bad.join(u','), NotifySection));
     return rules;
 }
