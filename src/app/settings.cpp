@@ -2,6 +2,7 @@
 
 #include "core/folder.h"
 #include "core/log.h"
+#include "core/settingsvalue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,50 +12,7 @@ namespace {
 
 const QString FormSection = QStringLiteral("Form");
 const QString MapSection = QStringLiteral("MapColor");
-const QString LoadName = QStringLiteral("TMainForm.LoadSettings");
 const QString SaveName = QStringLiteral("TMainForm.SaveSettings");
-
-int HexDigit(QChar C)
-{
-    const char16_t c = C.unicode();
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
-std::optional<std::uint32_t> ParseHex(QStringView Digits)
-{
-    if (Digits.isEmpty() || Digits.size() > 8)
-        return std::nullopt;
-    std::uint32_t value = 0;
-    for (QChar c : Digits) {
-        const int digit = HexDigit(c);
-        if (digit < 0)
-            return std::nullopt;
-        value = value << 4 | static_cast<std::uint32_t>(digit);
-    }
-    return value;
-}
-
-std::optional<std::uint32_t> ParseDecimal(QStringView Digits, bool Negative)
-{
-    if (Digits.isEmpty())
-        return std::nullopt;
-    const std::int64_t limit = Negative ? 2147483648LL : 2147483647LL;
-    std::int64_t value = 0;
-    for (QChar c : Digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > limit)
-            return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(value);
-}
 
 QString ColourText(TAlphaColor Color)
 {
@@ -63,7 +21,7 @@ QString ColourText(TAlphaColor Color)
 
 int ReadInteger(const IniStore& Store, const QString& Section, const QString& Key, int Default)
 {
-    return ParseSettingsInt(Store.ReadString(Section, Key, QString())).value_or(Default);
+    return ParseSettingsInteger(Store.ReadString(Section, Key, QString())).value_or(Default);
 }
 
 bool ReadBool(const IniStore& Store, const QString& Key, bool Default)
@@ -75,9 +33,9 @@ bool ReadBool(const IniStore& Store, const QString& Key, bool Default)
 TAlphaColor ReadColour(const IniStore& Store, const QString& Section, const QString& Key, TAlphaColor Default)
 {
     const QString text = Store.ReadString(Section, Key, ColourText(Default));
-    if (const auto value = ParseSettingsInt(text))
+    if (const auto value = ParseSettingsInteger(text))
         return static_cast<TAlphaColor>(*value);
-    WriteLog(LoadName, QStringLiteral("%1: \"%2\" is not a colour, using %3").arg(Key, text, ColourText(Default)));
+    WriteLog(LoadSettingsLogName, QStringLiteral("%1: \"%2\" is not a colour, using %3").arg(Key, text, ColourText(Default)));
     return Default;
 }
 
@@ -162,28 +120,6 @@ void WriteMapColor(IniStore& Store, const QString& Key, float Value, const QLoca
 
 }  // namespace
 
-std::optional<std::int32_t> ParseSettingsInt(QStringView Text)
-{
-    qsizetype pos = 0;
-    while (pos < Text.size() && (Text[pos] == u' ' || Text[pos] == u'\t'))
-        ++pos;
-    bool negative = false;
-    if (pos < Text.size() && (Text[pos] == u'-' || Text[pos] == u'+'))
-        negative = Text[pos++] == u'-';
-    const QStringView rest = Text.sliced(pos);
-    std::optional<std::uint32_t> magnitude;
-    if (rest.startsWith(u'$') || rest.startsWith(u'x', Qt::CaseInsensitive))
-        magnitude = ParseHex(rest.sliced(1));
-    else if (rest.startsWith(u"0x", Qt::CaseInsensitive))
-        magnitude = ParseHex(rest.sliced(2));
-    else
-        magnitude = ParseDecimal(rest, negative);
-    if (!magnitude)
-        return std::nullopt;
-    // the 32-bit pattern is the value: "$FFFFFFFF" is -1, "-$1" is -1 too
-    return static_cast<std::int32_t>(negative ? 0u - *magnitude : *magnitude);
-}
-
 QString SettingsFileName()
 {
     return SettingsFilePath();
@@ -195,7 +131,7 @@ std::unique_ptr<IniStore> OpenSettings(const QString& FileName)
     try {
         store->Load();
     } catch (const std::exception& e) {
-        WriteLog(LoadName, QString::fromUtf8(e.what()));
+        WriteLog(LoadSettingsLogName, QString::fromUtf8(e.what()));
         return nullptr;
     }
     return store;

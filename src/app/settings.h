@@ -41,7 +41,3 @@ TSettings LoadSettings(const IniStore& Store, const QLocale& Locale = QLocale::s
 // Writes the eighteen keys and the alerts' section in their order and the store to its file. A file that cannot be
 // written gives the log line "TMainForm.SaveSettings"; nothing is thrown.
 void SaveSettings(IniStore& Store, const TSettings& Values, const QLocale& Locale = QLocale::system());
-
-// A 32-bit number as the settings file writes it: optional blanks and sign, then decimal
-// digits in the signed 32-bit range or up to eight hexadecimal digits after "$", "0x" or "x".
-std::optional<std::int32_t> ParseSettingsInt(QStringView Text);
