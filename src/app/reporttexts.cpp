@@ -1,6 +1,5 @@
 #include "app/reporttexts.h"
 
-#include "feed/jmaaccess.h"
 #include "intensitymap/imagelist.h"
 
 #include <algorithm>
@@ -45,11 +44,6 @@ QString CountLabelText(int Selected, int Count)
     if (Selected >= 0)
         return QStringLiteral("%1 / %2").arg(Selected + 1).arg(Count);
     return QString::number(Count);
-}
-
-QString DetailUrl(const QString& Endpoint, const QString& Json)
-{
-    return Endpoint + QLatin1String(DetailFolderPath) + Json;
 }
 
 double ValueColumnWidth(double GridWidth, double FirstColumnWidth)

@@ -26,9 +26,6 @@ TListItemTexts ListItemTexts(const TJmaRec& Rec, const QLocale& Locale);
 // "index / count" for a selected item (Selected counts from 0), the item count otherwise.
 QString CountLabelText(int Selected, int Count);
 
-// The address of a report's detail document on Endpoint ("https://host[:port]").
-QString DetailUrl(const QString& Endpoint, const QString& Json);
-
 // Width of the summary grid's value column: what the first column and a margin of 24 leave
 // of the grid, never below zero.
 double ValueColumnWidth(double GridWidth, double FirstColumnWidth);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The agency's site: where the feed is served and how often the program asks for it.
 
 // Scheme and host.
@@ -9,6 +11,12 @@ inline constexpr char AgencyBaseUrl[] = "https://www.jma.go.jp";
 // a report's "json" file name).
 inline constexpr char ListPath[] = "/bosai/quake/data/list.json";
 inline constexpr char DetailFolderPath[] = "/bosai/quake/data/";
+
+// The address of the detail document Json on the site whose scheme and host are BaseUrl.
+inline QString DetailUrl(const QString& BaseUrl, const QString& Json)
+{
+    return BaseUrl + QLatin1String(DetailFolderPath) + Json;
+}
 
 // Seconds between polls: the interval at start, and the longest that the window and the
 // command-line watcher accept.

@@ -106,7 +106,7 @@ bool TJMAAccess::GetDetails(PJmaRec Rec)
         if (!IsPlainDetailName(Rec->Json))
             throw std::runtime_error("not a plain file name: " + ShownName(Rec->Json).toStdString());
         QByteArray body;
-        const QString url = FEndpoint.BaseUrl + QLatin1String(DetailFolderPath) + Rec->Json;
+        const QString url = DetailUrl(FEndpoint.BaseUrl, Rec->Json);
         filled = GetDataFromSite(IdHTTP.get(), url, &body) && FillDetails(*Rec, body);
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TJMAAccess.GetDetails"), QString::fromUtf8(e.what()));
