@@ -1,5 +1,6 @@
 #include "app/mainform.h"
 
+#include "alert/copymap.h"
 #include "app/appid.h"
 #include "app/mainformui.h"
 #include "app/mapview.h"
@@ -8,8 +9,6 @@
 #include "app/viewer.h"
 #include "core/log.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <exception>
@@ -123,18 +122,8 @@ void TMainForm::AlertShow(const QString& Json)
 // report is shown, whichever report the window shows.
 void TMainForm::AlertCopyMap(const QString& Json)
 {
-    const QString name = QStringLiteral("TMainForm.AlertCopyMap");
-    try {
-        const QListWidgetItem* item = FindReport(Json);
-        const PJmaRec rec = item ? TReportList::ItemRec(item) : nullptr;
-        const QImage map = rec && DetailsRead(*rec) ? FUi->PaintBox1->BestImageOf(*rec) : QImage();
-        if (map.isNull()) {
-            WriteLog(name, QStringLiteral("no map of %1 to copy").arg(Json));
-            return;
-        }
-        if (QClipboard* clipboard = QGuiApplication::clipboard())
-            clipboard->setImage(map);
-    } catch (const std::exception& e) {
-        WriteLog(name, QString::fromUtf8(e.what()));
-    }
+    const QListWidgetItem* item = FindReport(Json);
+    const PJmaRec rec = item ? TReportList::ItemRec(item) : nullptr;
+    CopyAlertMap([this, rec] { return rec && DetailsRead(*rec) ? FUi->PaintBox1->BestImageOf(*rec) : QImage(); },
+                 Json, QStringLiteral("TMainForm.AlertCopyMap"));
 }

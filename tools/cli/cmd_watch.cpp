@@ -2,14 +2,13 @@
 #include "reportmap.h"
 
 #include "alert/alerter.h"
+#include "alert/copymap.h"
 #include "app/appid.h"
 #include "core/log.h"
 #include "feed/jmaaccess.h"
 #include "feed/recordjson.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QObject>
 #include <QSet>
 #include <QSocketNotifier>
@@ -144,19 +143,9 @@ private:
     // picture per alert for the whole run.
     void CopyMap(const QString& Json)
     {
-        const QString name = QStringLiteral("TWatcher.CopyMap");
-        try {
-            const TJmaRec* rec = DetailedRecord(Json);
-            const QImage map = rec ? FMap->RegionOfInterest(*rec) : QImage();
-            if (map.isNull()) {
-                WriteLog(name, QStringLiteral("no map of %1 to copy").arg(Json));
-                return;
-            }
-            if (QClipboard* clipboard = QGuiApplication::clipboard())
-                clipboard->setImage(map);
-        } catch (const std::exception& e) {
-            WriteLog(name, QString::fromUtf8(e.what()));
-        }
+        const TJmaRec* rec = DetailedRecord(Json);
+        CopyAlertMap([this, rec] { return rec ? FMap->RegionOfInterest(*rec) : QImage(); }, Json,
+                     QStringLiteral("TWatcher.CopyMap"));
     }
 
     // The newest record of the document Json whose details the alerts took; none without one.
