@@ -1,3 +1,4 @@
+#include "asciistandin.h"
 #include "feed/valueparsers.h"
 
 #include <cstddef>
@@ -12,17 +13,6 @@ namespace {
 bool SameBits(float A, float B)
 {
     return std::memcmp(&A, &B, sizeof A) == 0;
-}
-
-// The text with each UTF-16 unit that is not ASCII replaced by a control character, which no
-// reader accepts: what the readers must make of the UTF-8 bytes, counting characters as a
-// QString does.
-std::string AsciiStandIn(const QString& Text)
-{
-    std::string out;
-    for (const QChar c : Text)
-        out += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '\x01';
-    return out;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "asciistandin.h"
 #include "feed/valueparsers.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,6 @@ namespace {
 QString Q(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-// The text with each character a QString counts (each UTF-16 unit) that is not ASCII replaced
-// by a control character, which no reader accepts: ASCII, read in place.
-std::string AsciiStandIn(const QString& Text)
-{
-    std::string out;
-    for (const QChar c : Text)
-        out += c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '\x01';
-    return out;
 }
 
 }  // namespace
