@@ -22,7 +22,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <curl/curl.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -135,12 +134,10 @@ BENCHMARK(BM_Soak)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication app(argc, argv);
     InstallDefaultFont();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    curl_global_cleanup();
     return 0;
 }

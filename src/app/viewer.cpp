@@ -8,10 +8,6 @@
 #include <QApplication>
 #include <QSessionManager>
 
-#include <curl/curl.h>
-
-#include <cstdio>
-
 namespace {
 
 // How long a second start waits for the running viewer to answer.
@@ -57,18 +53,7 @@ int RunViewer(QApplication& App, const TMainFormOptions& Options, const std::fun
 
 int ViewerMain(int& Argc, char** Argv, const std::function<int(QApplication&)>& Run)
 {
-    // before the application: its folders, and so the log, are not known yet
-    if (const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
-        std::fprintf(stderr, "%s: cannot set up libcurl: %s\n", Argc > 0 ? Argv[0] : "tavrel",
-                     curl_easy_strerror(code));
-        return 1;
-    }
-    int status = 0;
-    {
-        QApplication app(Argc, Argv);
-        InstallDefaultFont();
-        status = Run(app);
-    }
-    curl_global_cleanup();
-    return status;
+    QApplication app(Argc, Argv);
+    InstallDefaultFont();
+    return Run(app);
 }

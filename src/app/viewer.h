@@ -14,9 +14,9 @@ class QApplication;
 int RunViewer(QApplication& App, const TMainFormOptions& Options,
               const std::function<void(TMainForm&)>& Started = {});
 
-// A window program's entry around Run: libcurl's global state made first and ended last (the
-// feed thread needs it, and it is not thread-safe to make), the application with the default
-// font in between. Returns what Run returns.
+// A window program's entry around Run: the application with the default font. Returns what
+// Run returns. libcurl is not set up here: the feed thread's client loads it once the window
+// is up.
 int ViewerMain(int& Argc, char** Argv, const std::function<int(QApplication&)>& Run);
 
 // Brings a window that is hidden, minimised or behind others to the front.

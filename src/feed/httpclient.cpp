@@ -2,8 +2,7 @@
 
 #include "core/log.h"
 #include "feed/contentcoding.h"
-
-#include <curl/curl.h>
+#include "feed/curllibrary.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,18 +27,11 @@ constexpr int PollSliceMs = 100;
 // A validator longer than this is not kept: it would be sent back with every request.
 constexpr qsizetype MaxValidatorSize = 512;
 
-struct TEasyDeleter {
-    void operator()(CURL* Easy) const { curl_easy_cleanup(Easy); }
-};
-struct TShareDeleter {
-    void operator()(CURLSH* Share) const { curl_share_cleanup(Share); }
-};
-struct TMultiDeleter {
-    void operator()(CURLM* Multi) const { curl_multi_cleanup(Multi); }
-};
-struct TSlistDeleter {
-    void operator()(curl_slist* List) const { curl_slist_free_all(List); }
-};
+// libcurl's objects, each released by its own function of the loaded library.
+using TEasy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using TShare = std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)>;
+using TMulti = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+using TSlist = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 // libcurl's errno after a failure may be left over from an earlier call, so the message,
 // which carries the system's text for the error (in the process's language), tells.
@@ -71,14 +63,18 @@ bool HeaderValue(const QByteArray& Line, const char* Name, QByteArray& Value)
 }  // namespace
 
 struct THttpClient::TImpl {
+    explicit TImpl(const TCurlLibrary& Library);
+
+    const TCurlFunctions Curl;  // all null when libcurl cannot be used
+    const QString LibraryError;  // why it cannot
     // The cookie store, shared by the two handles below; released after both.
-    std::unique_ptr<CURLSH, TShareDeleter> Share{curl_share_init()};
-    std::unique_ptr<CURL, TEasyDeleter> Easy{curl_easy_init()};
+    TShare Share{nullptr, Curl.share_cleanup};
+    TEasy Easy{nullptr, Curl.easy_cleanup};
     // Trims the shared cookie store. The transfer handle cannot: libcurl refuses every cookie
     // added to it, even through the API, once a response has set 50, until its next transfer.
-    std::unique_ptr<CURL, TEasyDeleter> CookieKeeper{curl_easy_init()};
-    std::unique_ptr<CURLM, TMultiDeleter> Multi{curl_multi_init()};
-    std::unique_ptr<curl_slist, TSlistDeleter> Headers;
+    TEasy CookieKeeper{nullptr, Curl.easy_cleanup};
+    TMulti Multi{nullptr, Curl.multi_cleanup};
+    TSlist Headers{nullptr, Curl.slist_free_all};
     std::stop_token Stop;
     std::size_t MaxBodySize = 0;
     THttpAnswer* Answer = nullptr;
@@ -92,7 +88,8 @@ struct THttpClient::TImpl {
     TResult Classify(CURLcode Code, QString& Message) const;
     CURLcode Run();
     void CapCookies();
-    std::unique_ptr<curl_slist, TSlistDeleter> ListCookies() const;
+    TSlist NewList(curl_slist* List) const { return TSlist(List, Curl.slist_free_all); }
+    TSlist ListCookies() const;
     static TCookieUse CountCookies(const curl_slist* Cookies);
 
     static size_t WriteBody(char* Data, size_t Size, size_t Count, void* User)
@@ -101,7 +98,7 @@ struct THttpClient::TImpl {
         const size_t length = Size * Count;
         // The page of an error status is not wanted: the caller gets an empty body.
         long status = 0;
-        curl_easy_getinfo(impl->Easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        impl->Curl.easy_getinfo(impl->Easy.get(), CURLINFO_RESPONSE_CODE, &status);
         if (status >= 400)
             return length;
         QByteArray& body = impl->Answer->Encoded;
@@ -140,48 +137,60 @@ struct THttpClient::TImpl {
     }
 };
 
+THttpClient::TImpl::TImpl(const TCurlLibrary& Library)
+    : Curl(Library.Functions)
+    , LibraryError(Library.Error)
+{
+    if (!Library.Usable())
+        return;
+    Share.reset(Curl.share_init());
+    Easy.reset(Curl.easy_init());
+    CookieKeeper.reset(Curl.easy_init());
+    Multi.reset(Curl.multi_init());
+}
+
 void THttpClient::TImpl::Configure(const THttpSettings& Settings)
 {
     CURL* easy = Easy.get();
     for (const char* header : RequestHeaders)
-        Headers.reset(curl_slist_append(Headers.release(), header));
+        Headers.reset(Curl.slist_append(Headers.release(), header));
     const long readSeconds = std::max<long>(1, static_cast<long>((Settings.ReadTimeout.count() + 999) / 1000));
 
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, ErrorBuffer);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Settings.ConnectTimeout.count()));
+    Curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, ErrorBuffer);
+    Curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Settings.ConnectTimeout.count()));
     // "Nothing received for ReadTimeout": slower than one byte a second for that long.
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, readSeconds);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, UserAgent);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, Headers.get());
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, AcceptEncoding);
+    Curl.easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl.easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, readSeconds);
+    Curl.easy_setopt(easy, CURLOPT_USERAGENT, UserAgent);
+    Curl.easy_setopt(easy, CURLOPT_HTTPHEADER, Headers.get());
+    Curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, AcceptEncoding);
     // Bodies arrive as they travelled; DecodeBody inflates them.
-    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    Curl.easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    Curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl.easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    Curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    Curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     // The tab at the start of the Accept value is not allowed in HTTP/2 fields.
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-    curl_share_setopt(Share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    curl_easy_setopt(easy, CURLOPT_SHARE, Share.get());
-    curl_easy_setopt(CookieKeeper.get(), CURLOPT_COOKIEFILE, "");
-    curl_easy_setopt(CookieKeeper.get(), CURLOPT_SHARE, Share.get());
-    curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl.easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    Curl.easy_setopt(easy, CURLOPT_PROXY, "");
+    Curl.easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    Curl.share_setopt(Share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    Curl.easy_setopt(easy, CURLOPT_SHARE, Share.get());
+    Curl.easy_setopt(CookieKeeper.get(), CURLOPT_COOKIEFILE, "");
+    Curl.easy_setopt(CookieKeeper.get(), CURLOPT_SHARE, Share.get());
+    Curl.easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
+    Curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!Settings.CaFile.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, Settings.CaFile.toLocal8Bit().constData());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, AbortOnStop);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        Curl.easy_setopt(easy, CURLOPT_CAINFO, Settings.CaFile.toLocal8Bit().constData());
+    Curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+    Curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    Curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReadHeader);
+    Curl.easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    Curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, AbortOnStop);
+    Curl.easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    Curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 // Drives the transfer in slices so that a stop request ends it at once (the stop wakes the
@@ -192,12 +201,12 @@ CURLcode THttpClient::TImpl::Run()
     const auto deadline = std::chrono::steady_clock::now() + RequestDeadline;
     PastDeadline = false;
     CURLM* multi = Multi.get();
-    curl_multi_add_handle(multi, Easy.get());
-    std::stop_callback wake(Stop, [multi] { curl_multi_wakeup(multi); });
+    Curl.multi_add_handle(multi, Easy.get());
+    std::stop_callback wake(Stop, [this, multi] { Curl.multi_wakeup(multi); });
     int running = 1;
     CURLMcode multiCode = CURLM_OK;
     while (multiCode == CURLM_OK) {
-        multiCode = curl_multi_perform(multi, &running);
+        multiCode = Curl.multi_perform(multi, &running);
         if (multiCode != CURLM_OK || running == 0 || Stop.stop_requested())
             break;
         const auto now = std::chrono::steady_clock::now();
@@ -206,25 +215,25 @@ CURLcode THttpClient::TImpl::Run()
             break;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
         const int wait = static_cast<int>(std::min<long long>(PollSliceMs, left.count()));
-        multiCode = curl_multi_poll(multi, nullptr, 0, wait, nullptr);
+        multiCode = Curl.multi_poll(multi, nullptr, 0, wait, nullptr);
     }
     CURLcode code = Stop.stop_requested() ? CURLE_ABORTED_BY_CALLBACK
                     : PastDeadline        ? CURLE_OPERATION_TIMEDOUT
                                           : CURLE_FAILED_INIT;
     int left = 0;
-    while (const CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (const CURLMsg* msg = Curl.multi_info_read(multi, &left)) {
         if (msg->msg == CURLMSG_DONE)
             code = msg->data.result;
     }
-    curl_multi_remove_handle(multi, Easy.get());
+    Curl.multi_remove_handle(multi, Easy.get());
     if (code == CURLE_FAILED_INIT && multiCode != CURLM_OK)
-        std::snprintf(ErrorBuffer, sizeof ErrorBuffer, "%s", curl_multi_strerror(multiCode));
+        std::snprintf(ErrorBuffer, sizeof ErrorBuffer, "%s", Curl.multi_strerror(multiCode));
     return code;
 }
 
 THttpClient::TResult THttpClient::TImpl::Classify(CURLcode Code, QString& Message) const
 {
-    Message = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : curl_easy_strerror(Code));
+    Message = QString::fromUtf8(ErrorBuffer[0] ? ErrorBuffer : Curl.easy_strerror(Code));
     const bool reset = IsResetMessage(Message);
     switch (Code) {
     case CURLE_ABORTED_BY_CALLBACK:
@@ -261,12 +270,12 @@ THttpClient::TResult THttpClient::TImpl::Classify(CURLcode Code, QString& Messag
     }
 }
 
-std::unique_ptr<curl_slist, TSlistDeleter> THttpClient::TImpl::ListCookies() const
+TSlist THttpClient::TImpl::ListCookies() const
 {
     curl_slist* listed = nullptr;
-    if (!Easy || curl_easy_getinfo(Easy.get(), CURLINFO_COOKIELIST, &listed) != CURLE_OK)
-        return nullptr;
-    return std::unique_ptr<curl_slist, TSlistDeleter>(listed);
+    if (!Easy || Curl.easy_getinfo(Easy.get(), CURLINFO_COOKIELIST, &listed) != CURLE_OK)
+        return NewList(nullptr);
+    return NewList(listed);
 }
 
 THttpClient::TCookieUse THttpClient::TImpl::CountCookies(const curl_slist* Cookies)
@@ -287,20 +296,25 @@ void THttpClient::TImpl::CapCookies()
     const TCookieUse use = CountCookies(cookies.get());
     if (use.Count <= MaxCookies && use.Bytes <= MaxCookieBytes)
         return;
-    curl_easy_setopt(CookieKeeper.get(), CURLOPT_COOKIELIST, "ALL");
+    Curl.easy_setopt(CookieKeeper.get(), CURLOPT_COOKIELIST, "ALL");
     TCookieUse kept;
     for (const curl_slist* c = cookies.get(); c && kept.Count < MaxCookies; c = c->next) {
         const std::size_t size = std::strlen(c->data);
         if (kept.Bytes + size > MaxCookieBytes)
             continue;
-        curl_easy_setopt(CookieKeeper.get(), CURLOPT_COOKIELIST, c->data);
+        Curl.easy_setopt(CookieKeeper.get(), CURLOPT_COOKIELIST, c->data);
         ++kept.Count;
         kept.Bytes += size;
     }
 }
 
 THttpClient::THttpClient(const THttpSettings& Settings, std::stop_token Stop)
-    : FImpl(std::make_unique<TImpl>())
+    : THttpClient(Settings, std::move(Stop), CurlLibrary())
+{
+}
+
+THttpClient::THttpClient(const THttpSettings& Settings, std::stop_token Stop, const TCurlLibrary& Curl)
+    : FImpl(std::make_unique<TImpl>(Curl))
 {
     FImpl->Stop = std::move(Stop);
     FImpl->MaxBodySize = Settings.MaxBodySize;
@@ -315,35 +329,40 @@ THttpClient::TResult THttpClient::Fetch(const QString& URL, const TDocumentValid
                                         THttpAnswer& Answer, QString& Message)
 {
     Answer = {};
+    if (!FImpl->LibraryError.isEmpty()) {
+        Message = FImpl->LibraryError;
+        return TResult::NoLibrary;
+    }
     if (!FImpl->Share || !FImpl->Easy || !FImpl->CookieKeeper || !FImpl->Multi) {
         Message = QStringLiteral("the HTTP client could not be made");
         return TResult::Failed;
     }
     CURL* easy = FImpl->Easy.get();
-    std::unique_ptr<curl_slist, TSlistDeleter> conditional;
+    const TCurlFunctions& curl = FImpl->Curl;
+    TSlist conditional = FImpl->NewList(nullptr);
     if (Conditions && (!Conditions->ETag.isEmpty() || !Conditions->LastModified.isEmpty())) {
         for (const curl_slist* h = FImpl->Headers.get(); h; h = h->next)
-            conditional.reset(curl_slist_append(conditional.release(), h->data));
+            conditional.reset(curl.slist_append(conditional.release(), h->data));
         if (!Conditions->ETag.isEmpty())
-            conditional.reset(curl_slist_append(conditional.release(), ("If-None-Match: " + Conditions->ETag).constData()));
+            conditional.reset(curl.slist_append(conditional.release(), ("If-None-Match: " + Conditions->ETag).constData()));
         if (!Conditions->LastModified.isEmpty())
             conditional.reset(
-                curl_slist_append(conditional.release(), ("If-Modified-Since: " + Conditions->LastModified).constData()));
+                curl.slist_append(conditional.release(), ("If-Modified-Since: " + Conditions->LastModified).constData()));
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, conditional ? conditional.get() : FImpl->Headers.get());
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, conditional ? conditional.get() : FImpl->Headers.get());
     FImpl->Answer = &Answer;
     FImpl->TooLarge = false;
     FImpl->ErrorBuffer[0] = '\0';
-    curl_easy_setopt(easy, CURLOPT_URL, URL.toUtf8().constData());
+    curl.easy_setopt(easy, CURLOPT_URL, URL.toUtf8().constData());
     const CURLcode code = FImpl->Run();
     FImpl->Answer = nullptr;
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, FImpl->Headers.get());
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, FImpl->Headers.get());
     FImpl->CapCookies();
     if (code != CURLE_OK) {
         Answer = {};
         return FImpl->Classify(code, Message);
     }
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &Answer.Status);
+    curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &Answer.Status);
     if (Answer.Status >= 400)
         Answer.Encoded.clear();
     return TResult::Done;
@@ -392,6 +411,7 @@ void LogFetchFailure(THttpClient::TResult Result, const QString& Message)
     case THttpClient::TResult::Socket:
     case THttpClient::TResult::TimedOut:
     case THttpClient::TResult::Stopped:
+    case THttpClient::TResult::NoLibrary:
         return;
     }
 }

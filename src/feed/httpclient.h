@@ -40,6 +40,8 @@ struct THttpAnswer {
     TDocumentValidators Validators;
 };
 
+struct TCurlLibrary;
+
 // The cookies a client keeps in memory at most; a server that sends more loses the rest.
 inline constexpr int MaxCookies = 50;
 inline constexpr std::size_t MaxCookieBytes = 64 * 1024;
@@ -47,11 +49,13 @@ inline constexpr std::size_t MaxCookieBytes = 64 * 1024;
 // One libcurl easy handle with the feed's request settings: the agency's request headers,
 // gzip and deflate bodies inflated, redirects followed, cookies kept in memory (up to
 // MaxCookies and MaxCookieBytes) and sent back, HTTPS over TLS 1.2 only with the certificate
-// verified. Used by one thread at a time.
+// verified. Used by one thread at a time. The first client loads libcurl (CurlLibrary).
 class THttpClient {
 public:
     // A transfer stops within about 100 ms once Stop is requested.
     THttpClient(const THttpSettings& Settings, std::stop_token Stop);
+    // With the libcurl Curl rather than the process's (tests: one that cannot be loaded).
+    THttpClient(const THttpSettings& Settings, std::stop_token Stop, const TCurlLibrary& Curl);
     ~THttpClient();
     THttpClient(const THttpClient&) = delete;
     THttpClient& operator=(const THttpClient&) = delete;
@@ -64,6 +68,7 @@ public:
         Tls,       // the TLS handshake failed or the certificate was not trusted
         Stopped,   // stopped on request
         Failed,    // anything else: protocol, corrupt compressed body, body too large, past the deadline
+        NoLibrary, // libcurl cannot be loaded or set up; logged once, when that was found
     };
     // One GET; the answer's body stays as it travelled. With Conditions, their non-empty
     // values are sent as If-None-Match and If-Modified-Since.
@@ -90,8 +95,9 @@ void CreateHTTP(std::unique_ptr<THttpClient>& Client, const THttpSettings& Setti
 
 // Writes the log line that a failed request calls for: a reset or aborted connection logs
 // "(EqHistClass.)GetDataFromSite(10054/10053)"; refused connections, unknown hosts,
-// connect and read time-outs and a stop on request log nothing; any other failure, a
-// request cut off at its deadline among them, logs "(EqHistClass.)GetDataFromSite".
+// connect and read time-outs, a stop on request and a libcurl that cannot be loaded (said
+// once by the loading) log nothing; any other failure, a request cut off at its deadline
+// among them, logs "(EqHistClass.)GetDataFromSite".
 void LogFetchFailure(THttpClient::TResult Result, const QString& Message);
 
 // One GET of URL into Stream; true when the request completed (an HTTP error status then

@@ -5,8 +5,6 @@
 
 #include <QApplication>
 
-#include <curl/curl.h>
-
 #include <cstdio>
 
 namespace {
@@ -43,15 +41,9 @@ int main(int argc, char* argv[])
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietMessages);
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        InstallDefaultFont();
-        InitFolder();
-        QStringList args = QApplication::arguments().mid(2);
-        status = found->second.run(args);
-    }
-    curl_global_cleanup();
-    return status;
+    QApplication app(argc, argv);
+    InstallDefaultFont();
+    InitFolder();
+    QStringList args = QApplication::arguments().mid(2);
+    return found->second.run(args);
 }
