@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -111,6 +112,31 @@ TEST_F(HttpClientTest, FollowsRedirectsAndSendsCookiesBack)
     ASSERT_TRUE(GetDataFromSite(client.get(), server.BaseUrl() + QStringLiteral("/set"), &body));
     ASSERT_TRUE(GetDataFromSite(client.get(), server.BaseUrl() + QStringLiteral("/echo"), &body));
     EXPECT_EQ(body, "session=abc123");
+}
+
+// The first clients of the process, made on two threads at once, share one loading and
+// setting up of libcurl, and both work.
+TEST_F(HttpClientTest, FirstClientsMadeOnTwoThreadsAtOnceBothWork)
+{
+    THttpsServer server(FPki);
+    server.Http().Get("/list.json", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("[]", "application/json");
+    });
+    server.Start();
+    std::latch ready(2);
+    std::atomic<int> worked{0};
+    const auto fetch = [&] {
+        ready.arrive_and_wait();
+        auto client = Client();
+        QByteArray body;
+        if (GetDataFromSite(client.get(), server.BaseUrl() + QStringLiteral("/list.json"), &body) && body == "[]")
+            ++worked;
+    };
+    std::thread other(fetch);
+    fetch();
+    other.join();
+    EXPECT_EQ(worked, 2);
+    EXPECT_EQ(LogEntries(), QStringList());
 }
 
 TEST_F(HttpClientTest, SendsTheRequestHeadersExactly)
