@@ -1,5 +1,7 @@
 #include "app/inistore.h"
 
+#include "core/posixfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -9,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -42,38 +43,14 @@ std::runtime_error FileError(const QString& FileName, const QString& Message)
 
 std::runtime_error SystemError(const QString& FileName, int Error)
 {
-    return FileError(FileName, QString::fromLocal8Bit(std::strerror(Error)));
+    return FileError(FileName, ErrnoText(Error));
 }
-
-// Closes a descriptor however its reading or writing ends.
-class TFd {
-public:
-    explicit TFd(int Fd) : FFd(Fd) {}
-    ~TFd()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    // Closes now and tells whether the close went well: some file systems report a failed
-    // write only here.
-    bool Close()
-    {
-        const int fd = std::exchange(FFd, -1);
-        return ::close(fd) == 0;
-    }
-
-private:
-    int FFd;
-};
 
 // Opened without blocking, so that a FIFO put in the file's place cannot hang the reader.
 QByteArray ReadSettingsFile(const QString& FileName, bool& Missing)
 {
     const QByteArray path = QFile::encodeName(FileName);
-    TFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    TUniqueFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.Get() < 0) {
         Missing = errno == ENOENT;
         if (Missing)
@@ -113,19 +90,6 @@ bool IsUtf8Text(const QByteArray& Bytes)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(Bytes);
     return !decoder.hasError();
-}
-
-void WriteAllOrThrow(int Fd, const QByteArray& Bytes, const QString& FileName)
-{
-    qsizetype done = 0;
-    while (done < Bytes.size()) {
-        const ssize_t n = ::write(Fd, Bytes.constData() + done, static_cast<size_t>(Bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw SystemError(FileName, n < 0 ? errno : EIO);
-        done += n;
-    }
 }
 
 // The file a save replaces: the target of a symbolic link rather than the link itself.
@@ -239,14 +203,15 @@ void IniStore::UpdateFile() const
     const QByteArray path = QFile::encodeName(target);
     const QByteArray temp = path + ".new";
     ::unlink(temp.constData());
-    TFd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    TUniqueFd fd(::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.Get() < 0)
         throw SystemError(target, errno);
     try {
         struct stat old {};
         if (::stat(path.constData(), &old) == 0)
             ::fchmod(fd.Get(), old.st_mode & 07777);
-        WriteAllOrThrow(fd.Get(), ToBytes(), target);
+        if (!WriteAll(fd.Get(), ToBytes()))
+            throw SystemError(target, errno);
         if (::fsync(fd.Get()) != 0 || !fd.Close())
             throw SystemError(target, errno);
         if (::rename(temp.constData(), path.constData()) != 0)
@@ -256,7 +221,7 @@ void IniStore::UpdateFile() const
         throw;
     }
     const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    TFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TUniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() >= 0)
         ::fsync(dir.Get());
 }

@@ -1,6 +1,7 @@
 #include "app/quitsignals.h"
 
 #include "core/log.h"
+#include "core/posixfile.h"
 
 #include <QSocketNotifier>
 
@@ -9,20 +10,20 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 namespace {
 
 constexpr int QuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-int pipeEnds[2] = {-1, -1};
+// The pipe's write end, for the handler, which can reach no object.
+int signalPipe = -1;
 
 extern "C" void OnQuitSignal(int Signal)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(Signal);
     // a full pipe already holds a pending quit; losing this byte loses nothing
-    [[maybe_unused]] const ssize_t n = ::write(pipeEnds[1], &byte, 1);
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe, &byte, 1);
     errno = saved;
 }
 
@@ -41,12 +42,15 @@ TQuitSignals::TQuitSignals(std::function<void(int Signal)> OnSignal, QObject* Pa
     : QObject(Parent)
     , FOnSignal(std::move(OnSignal))
 {
-    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        WriteLog(QStringLiteral("TQuitSignals"), QString::fromLocal8Bit(std::strerror(errno)));
-        pipeEnds[0] = pipeEnds[1] = -1;
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        WriteLog(QStringLiteral("TQuitSignals"), ErrnoText());
         return;
     }
-    FNotifier = new QSocketNotifier(pipeEnds[0], QSocketNotifier::Read, this);
+    FReadEnd = TUniqueFd(ends[0]);
+    FWriteEnd = TUniqueFd(ends[1]);
+    signalPipe = FWriteEnd.Get();
+    FNotifier = new QSocketNotifier(FReadEnd.Get(), QSocketNotifier::Read, this);
     connect(FNotifier, &QSocketNotifier::activated, this, &TQuitSignals::ReadSignals);
     for (const int signal : QuitSignals)
         SetHandler(signal, OnQuitSignal);
@@ -54,21 +58,20 @@ TQuitSignals::TQuitSignals(std::function<void(int Signal)> OnSignal, QObject* Pa
 
 TQuitSignals::~TQuitSignals()
 {
-    if (pipeEnds[0] < 0)
+    if (!FReadEnd.IsOpen())
         return;
+    // the handlers go before the pipe they write to closes with this object
     for (const int signal : QuitSignals)
         SetHandler(signal, SIG_DFL);
+    signalPipe = -1;
     delete FNotifier;
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    pipeEnds[0] = pipeEnds[1] = -1;
 }
 
 void TQuitSignals::ReadSignals()
 {
     unsigned char bytes[16];
     ssize_t n = 0;
-    while ((n = ::read(pipeEnds[0], bytes, sizeof bytes)) > 0) {
+    while ((n = ::read(FReadEnd.Get(), bytes, sizeof bytes)) > 0) {
         for (ssize_t i = 0; i < n; ++i)
             FOnSignal(bytes[i]);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/posixfile.h"
+
 #include <QObject>
 
 #include <functional>
@@ -22,5 +24,7 @@ private:
     void ReadSignals();
 
     std::function<void(int)> FOnSignal;
+    TUniqueFd FReadEnd;
+    TUniqueFd FWriteEnd;
     QSocketNotifier* FNotifier = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/singleinstance.h"
 
 #include "core/log.h"
+#include "core/posixfile.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -47,11 +49,6 @@ QString RuntimeFolder()
     return runtime.isEmpty() ? QDir::tempPath() : runtime;
 }
 
-QString ErrorText()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
 // The socket address of Path; none when the path is too long for one.
 std::optional<sockaddr_un> SocketAddress(const QString& Path)
 {
@@ -64,9 +61,9 @@ std::optional<sockaddr_un> SocketAddress(const QString& Path)
     return address;
 }
 
-int NewSocket()
+TUniqueFd NewSocket()
 {
-    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return TUniqueFd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
 }
 
 // Waits up to TimeoutMs for Fd to become ready for Events; false at the time-out or on an error.
@@ -78,20 +75,6 @@ bool WaitFor(int Fd, short Events, int TimeoutMs)
         ready = ::poll(&fd, 1, TimeoutMs);
     } while (ready < 0 && errno == EINTR);
     return ready > 0;
-}
-
-bool WriteAll(int Fd, const QByteArray& Bytes)
-{
-    qsizetype done = 0;
-    while (done < Bytes.size()) {
-        const ssize_t n = ::send(Fd, Bytes.constData() + done, Bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 // Reads one line from a blocking socket, waiting up to the deadline; empty when none came.
@@ -130,38 +113,36 @@ TSingleInstance::TSingleInstance(const QString& SettingsFolder, QObject* Parent)
 
 TSingleInstance::~TSingleInstance()
 {
-    if (FServer >= 0) {
+    if (FServer.IsOpen()) {
         delete FServerNotifier;
-        ::close(FServer);
+        FServer.Close();
         ::unlink(QFile::encodeName(FServerPath).constData());
     }
-    // the lock file stays: removing it could let a start that already opened it lock a file
-    // that no later start sees
-    if (FLock >= 0)
-        ::close(FLock);
+    // the lock closes with FLock and its file stays: removing it could let a start that
+    // already opened it lock a file that no later start sees
 }
 
 bool TSingleInstance::Claim()
 {
     const QString lockPath = FServerPath + QStringLiteral(".lock");
-    FLock = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (FLock < 0) {
+    FLock = TUniqueFd(::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!FLock.IsOpen()) {
         // no lock can be had at all (an unwritable runtime folder): run unguarded
         WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot make the lock ") + lockPath);
         return true;
     }
     int locked = 0;
     do {
-        locked = ::flock(FLock, LOCK_EX | LOCK_NB);
+        locked = ::flock(FLock.Get(), LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0) {
         const bool held = errno == EWOULDBLOCK;
         if (!held)
-            WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot lock ") + lockPath + u' ' + ErrorText());
+            WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot lock ") + lockPath + u' ' + ErrnoText());
         return !held;
     }
     if (!Listen())
-        WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot listen on ") + FServerPath + u' ' + ErrorText());
+        WriteLog(QStringLiteral("TSingleInstance.Claim"), QStringLiteral("cannot listen on ") + FServerPath + u' ' + ErrnoText());
     return true;
 }
 
@@ -178,29 +159,28 @@ bool TSingleInstance::Listen()
     }
     const QByteArray bound = privateFolder + "/s";
     const std::optional<sockaddr_un> boundAddress = SocketAddress(QFile::decodeName(bound));
-    const int fd = NewSocket();
-    const bool listening = boundAddress && fd >= 0
-        && ::bind(fd, reinterpret_cast<const sockaddr*>(&*boundAddress), sizeof *boundAddress) == 0
-        && ::chmod(bound.constData(), S_IRWXU) == 0 && ::listen(fd, SOMAXCONN) == 0
+    TUniqueFd fd = NewSocket();
+    const bool listening = boundAddress && fd.IsOpen()
+        && ::bind(fd.Get(), reinterpret_cast<const sockaddr*>(&*boundAddress), sizeof *boundAddress) == 0
+        && ::chmod(bound.constData(), S_IRWXU) == 0 && ::listen(fd.Get(), SOMAXCONN) == 0
         && ::rename(bound.constData(), address->sun_path) == 0;
     const int saved = boundAddress ? errno : ENAMETOOLONG;
     ::unlink(bound.constData());
     ::rmdir(privateFolder.constData());
     if (!listening) {
-        if (fd >= 0)
-            ::close(fd);
+        fd.Close();
         errno = saved;
         return false;
     }
-    FServer = fd;
-    FServerNotifier = new QSocketNotifier(FServer, QSocketNotifier::Read, this);
+    FServer = std::move(fd);
+    FServerNotifier = new QSocketNotifier(FServer.Get(), QSocketNotifier::Read, this);
     connect(FServerNotifier, &QSocketNotifier::activated, this, &TSingleInstance::Accept);
     return true;
 }
 
 void TSingleInstance::Accept()
 {
-    const int client = ::accept4(FServer, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    const int client = ::accept4(FServer.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0)
         return;
     auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
@@ -246,11 +226,10 @@ bool TSingleInstance::ActivateRunning(int TimeoutMs)
         return false;
     }
     // the viewer that holds the lock may not listen yet
-    int fd = NewSocket();
-    while (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+    TUniqueFd fd = NewSocket();
+    while (fd.IsOpen() && ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
         const int error = errno;
-        ::close(fd);
-        fd = -1;
+        fd.Close();
         if (deadline.hasExpired()) {
             errno = error;
             break;
@@ -258,12 +237,12 @@ bool TSingleInstance::ActivateRunning(int TimeoutMs)
         QThread::msleep(ConnectRetryMs);
         fd = NewSocket();
     }
-    if (fd < 0) {
-        WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), ErrorText());
+    if (!fd.IsOpen()) {
+        WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), ErrnoText());
         return false;
     }
-    const bool shown = WriteAll(fd, ShowRequest) && ReadLine(fd, deadline) == ShownReply;
-    ::close(fd);
+    const bool shown = WriteAll(fd.Get(), ShowRequest) && ReadLine(fd.Get(), deadline) == ShownReply;
+    fd.Close();
     if (!shown)
         WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), QStringLiteral("the running viewer did not answer"));
     return shown;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/posixfile.h"
+
 #include <QObject>
 #include <QString>
 
@@ -39,7 +41,7 @@ private:
     void Answer(int Client);
 
     QString FServerPath;
-    int FLock = -1;
-    int FServer = -1;
+    TUniqueFd FLock;
+    TUniqueFd FServer;
     QSocketNotifier* FServerNotifier = nullptr;
 };

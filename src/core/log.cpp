@@ -1,5 +1,7 @@
 #include "core/log.h"
 
+#include "core/posixfile.h"
+
 #include <QDateTime>
 
 #include <fcntl.h>
@@ -56,23 +58,21 @@ QByteArray FormatLine(const QString& Name, const QString& Msg)
     return (stamp + u':' + Escaped(Name) + u'-' + Escaped(Msg) + QStringLiteral("\r\n")).toUtf8();
 }
 
-int OpenLog(const QByteArray& Path)
+TUniqueFd OpenLog(const QByteArray& Path)
 {
-    return ::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    return TUniqueFd(::open(Path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
 }
 
-// Sets the log aside when Bytes more would take it past the limit; returns the descriptor to
-// append to (the new log, or Fd itself). When the log cannot be set aside, lines keep going to
-// the full one: losing them would be worse, and there is no log to report it to.
-int RotateIfFull(int Fd, const QByteArray& Path, qsizetype Bytes)
+// Sets the log aside when Bytes more would take it past the limit, leaving Fd on the new log.
+// When the log cannot be set aside, lines keep going to the full one: losing them would be
+// worse, and there is no log to report it to.
+void RotateIfFull(TUniqueFd& Fd, const QByteArray& Path, qsizetype Bytes)
 {
     struct stat st {};
-    if (::fstat(Fd, &st) != 0 || st.st_size == 0 || st.st_size + Bytes <= sizeLimit.load())
-        return Fd;
-    if (std::rename(Path.constData(), (Path + ".1").constData()) != 0)
-        return Fd;
-    ::close(Fd);
-    return OpenLog(Path);
+    if (::fstat(Fd.Get(), &st) != 0 || st.st_size == 0 || st.st_size + Bytes <= sizeLimit.load())
+        return;
+    if (std::rename(Path.constData(), (Path + ".1").constData()) == 0)
+        Fd = OpenLog(Path);
 }
 
 }  // namespace
@@ -87,18 +87,10 @@ void WriteLog(const QString& Name, const QString& Msg)
     const QByteArray line = FormatLine(Name, Msg);
     const QByteArray path = LogFilePath().toLocal8Bit();
     std::lock_guard lock(logLock);
-    int fd = OpenLog(path);
-    if (fd < 0)
+    TUniqueFd fd = OpenLog(path);
+    if (!fd.IsOpen())
         return;
-    fd = RotateIfFull(fd, path, line.size());
-    if (fd < 0)
-        return;
-    qsizetype done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.constData() + done, static_cast<size_t>(line.size() - done));
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
+    RotateIfFull(fd, path, line.size());
+    if (fd.IsOpen())
+        WriteAll(fd.Get(), line);
 }
