@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -82,14 +83,18 @@ QByteArray ReadSettingsFile(const QString& FileName, bool& Missing)
     return bytes;
 }
 
-// Text the store can write back unchanged: UTF-8 without NUL bytes (a UTF-16 file has them).
-bool IsUtf8Text(const QByteArray& Bytes)
+// The text of a file the store can write back unchanged: UTF-8 without NUL bytes (a UTF-16
+// file has them); none for anything else. A leading byte-order mark is skipped, as
+// QString::fromUtf8 skips it for Parse.
+std::optional<QString> Utf8Text(const QByteArray& Bytes)
 {
     if (Bytes.contains('\0'))
-        return false;
+        return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(Bytes);
-    return !decoder.hasError();
+    QString text = decoder.decode(Bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 // The file a save replaces: the target of a symbolic link rather than the link itself.
@@ -111,22 +116,27 @@ void IniStore::Load()
     const QByteArray bytes = ReadSettingsFile(FFileName, missing);
     if (missing)
         return;
-    if (!IsUtf8Text(bytes))
+    std::optional<QString> text = Utf8Text(bytes);
+    if (!text)
         throw FileError(FFileName, QStringLiteral("not UTF-8 text"));
-    Parse(bytes);
+    ParseText(std::move(*text));
 }
 
 void IniStore::Parse(const QByteArray& Bytes)
 {
-    QString text = QString::fromUtf8(Bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    ParseText(QString::fromUtf8(Bytes));
+}
+
+void IniStore::ParseText(QString Text)
+{
+    if (Text.startsWith(QChar(0xFEFF)))
+        Text.remove(0, 1);
+    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
     QString section;
     bool inSection = false;
-    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
+    for (QStringView raw : QStringView(Text).split(QLatin1Char('\n'))) {
         const QString line = StripBlanks(raw);
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;

@@ -58,6 +58,7 @@ private:
         QHash<QString, std::size_t> Index;
     };
 
+    void ParseText(QString Text);
     const Section* FindSection(const QString& Name) const;
     Section& SectionFor(const QString& Name);
 

@@ -70,6 +70,36 @@ TEST(IniStoreFile, MissingFileIsEmptyUnreadableThrows)
     EXPECT_THROW(folder.Load(), std::runtime_error);
 }
 
+// Loading decodes the file once itself: what it reads must be what Parse reads from the same
+// bytes, byte-order marks included.
+TEST(IniStoreFile, LoadReadsAFileAsParseReadsItsBytes)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"a byte-order mark", "\xEF\xBB\xBF[Form]\r\nMainLeft=5\r\n"},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[Form]\r\nMainLeft=5\r\n[B]\r\nk=v"},
+        {"no mark, Japanese, CR line ends", "[\xE6\x9D\xB1]\rname=\xE4\xBA\xAC\r"},
+    };
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("t.ini"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile file(name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        IniStore loaded(name);
+        loaded.Load();
+        IniStore parsed;
+        parsed.Parse(c.bytes);
+        EXPECT_EQ(loaded.ToBytes(), parsed.ToBytes());
+        EXPECT_FALSE(loaded.Sections().isEmpty());
+    }
+}
+
 TEST(IniStoreFile, UpdateReplacesWholeFileOrLeavesItAlone)
 {
     QTemporaryDir dir;
