@@ -108,6 +108,7 @@ void TMainForm::FormCreate()
     EqHistList = std::make_unique<TEqHistList>();
     DetailRequestList = std::make_unique<TDetailList>();
     DetailResultList = std::make_unique<TDetailList>();
+    FUi->ShowAccessInterval(FOptions.AccessIntervalSec);
     AccessInterval = FOptions.AccessIntervalSec;
 }
 

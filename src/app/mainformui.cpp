@@ -22,9 +22,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor PaneColor(0xE8, 0xE8, 0xE8);
+// The shortest poll interval the window offers.
+constexpr int MinWindowAccessInterval = 30;
 const QColor DefaultTitleColor(0x87, 0xCE, 0xFA);
 
 QToolButton* MakeToolButton(QWidget* Parent, const QString& Picture)
@@ -108,6 +112,12 @@ void TMainFormUi::Setup(QWidget& Form)
     CreateStatusBar(Form);
 }
 
+void TMainFormUi::ShowAccessInterval(int Seconds)
+{
+    SpinBox1->setRange(std::min(MinWindowAccessInterval, Seconds), std::max(MaxAccessInterval, Seconds));
+    SpinBox1->setValue(Seconds);
+}
+
 void TMainFormUi::ShowSearchBox(bool Shown)
 {
     // The clear button's picture is looked up in the icon theme, which costs more than making
@@ -153,9 +163,8 @@ QWidget* TMainFormUi::CreateTitleBar(QWidget& Form)
     row->addWidget(Label1);
     row->addSpacing(4);
     SpinBox1 = new QSpinBox(layout5);
-    SpinBox1->setRange(30, MaxAccessInterval);
     SpinBox1->setSingleStep(10);
-    SpinBox1->setValue(DefaultAccessInterval);
+    ShowAccessInterval(DefaultAccessInterval);
     SpinBox1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(SpinBox1, 1);
     row->addSpacing(4);

@@ -62,6 +62,11 @@ struct TMainFormUi {
     void Setup(QWidget& Form);
     // Shows the search box, with its clear button, or hides it.
     void ShowSearchBox(bool Shown);
+    // Shows the seconds between polls that the feed uses. The box offers 30 s up to the
+    // longest interval; a window started at another interval (the demo polls every 2 s) has
+    // the range reach out to it, so that the box never shows a value the feed does not use
+    // and the user can still choose any other.
+    void ShowAccessInterval(int Seconds);
 
 private:
     QWidget* CreateTitleBar(QWidget& Form);

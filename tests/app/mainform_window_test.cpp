@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QScreen>
+#include <QSpinBox>
 
 #include <mutex>
 
@@ -434,6 +435,40 @@ TEST_F(MainFormWindow, TheStatusBarFollowsTheFeedThroughFailureAndRecovery)
     EXPECT_TRUE(status->text().startsWith(QStringLiteral("最終取得 "))) << status->text().toStdString();
     EXPECT_TRUE(status->toolTip().isEmpty());
     EXPECT_EQ(Form->Ui().ListView1->count(), 3);
+}
+
+// The box shows the interval the feed really polls at, however the window was started, and
+// what the user then chooses reaches the feed.
+TEST(MainFormInterval, TheBoxShowsTheIntervalTheFeedUses)
+{
+    const struct {
+        const char* what;
+        int seconds;
+        int lowest;  // the box's range
+        int longest;
+    } cases[] = {
+        {"the program's interval", DefaultAccessInterval, 30, MaxAccessInterval},
+        {"another interval in the range", 60, 30, MaxAccessInterval},
+        {"shorter than the range, as the demo", 2, 2, MaxAccessInterval},
+        {"longer than the range", 600, 30, 600},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMainFormOptions options;
+        options.Folder = folder.path();
+        options.AccessIntervalSec = c.seconds;
+        TMainForm form(options);
+        QSpinBox* box = form.Ui().SpinBox1;
+        EXPECT_EQ(box->value(), c.seconds);
+        EXPECT_EQ(AccessInterval.load(), c.seconds);
+        EXPECT_EQ(box->minimum(), c.lowest);
+        EXPECT_EQ(box->maximum(), c.longest);
+        box->setValue(120);
+        EXPECT_EQ(AccessInterval.load(), 120);
+    }
+    AccessInterval = DefaultAccessInterval;
 }
 
 }  // namespace
