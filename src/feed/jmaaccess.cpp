@@ -141,7 +141,7 @@ bool TJMAAccess::Pass()
         try {
             AccessNow();
             TheFirst = false;
-            ForceAccess = false;
+            ForceAccess.StoreQuietly(false);
             FLastAccessTime = FTuning.Clock();
         } catch (const std::exception& e) {
             WriteLog(QStringLiteral("TJMAAccess.Execute"), QString::fromUtf8(e.what()));

@@ -57,6 +57,9 @@ public:
         WakeFeedThreads();
         return *this;
     }
+    // Stores without waking: for the feed thread's own writes, which give it nothing new to
+    // look at.
+    void StoreQuietly(T Value) { FValue.store(Value); }
     T load() const { return FValue.load(); }
     operator T() const { return load(); }
 

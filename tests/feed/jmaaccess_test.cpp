@@ -541,6 +541,36 @@ TEST_F(JMAAccessTest, IdleThreadSleepsUntilWoken)
     EXPECT_TRUE(WaitUntil([&] { return server.ListRequests() == 2; }));
 }
 
+// The feed thread's own clearing of ForceAccess gives it nothing new to look at: after a poll
+// it reads its schedule as often as after any wake with nothing due, and sleeps.
+TEST_F(JMAAccessTest, APollEndsWithoutWakingTheThreadOnceMore)
+{
+    TFeedServer& server = Server();
+    StartFeed(server.Endpoint(FPki));
+    ASSERT_TRUE(WaitUntil([&] { return AccessCalls().size() == 2; }));
+    Settle();
+    // the schedule reads from Before until the thread has been still for half a second
+    const auto readsUntilAtRest = [this](int Before) {
+        EXPECT_TRUE(WaitUntil([&] { return FClockReads.load() > Before; }));
+        int seen = FClockReads.load();
+        for (int still = 0; still < 5;) {
+            std::this_thread::sleep_for(100ms);
+            const int now = FClockReads.load();
+            still = now == seen ? still + 1 : 0;
+            seen = now;
+        }
+        return seen - Before;
+    };
+
+    int before = FClockReads.load();
+    WakeFeedThreads();
+    const int afterWake = readsUntilAtRest(before);
+    before = FClockReads.load();
+    ForcePoll();
+    EXPECT_EQ(readsUntilAtRest(before), afterWake);
+    EXPECT_EQ(server.ListRequests(), 2);
+}
+
 // A server that honours conditional requests gets the last ETag and Last-Modified back and
 // answers 304: nothing is parsed, listed or logged. One that ignores them sends the same
 // body again, which is not parsed either.
