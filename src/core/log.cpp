@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -28,34 +27,69 @@ QString Hex(char16_t C, int Width)
     return QString::number(C, 16).toUpper().rightJustified(Width, u'0');
 }
 
-QString Escaped(const QString& Text)
+QString EscapeOf(char16_t C)
 {
-    if (std::none_of(Text.cbegin(), Text.cend(), [](QChar c) { return IsControl(c.unicode()); }))
-        return Text;
-    QString out;
-    out.reserve(Text.size() + 16);
-    for (const QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (!IsControl(u))
-            out += c;
-        else if (u == u'\r')
-            out += QLatin1String("\\r");
-        else if (u == u'\n')
-            out += QLatin1String("\\n");
-        else if (u == u'\t')
-            out += QLatin1String("\\t");
-        else if (u < 0x100)
-            out += QLatin1String("\\x") + Hex(u, 2);
-        else
-            out += QLatin1String("\\u") + Hex(u, 4);
+    switch (C) {
+    case u'\r':
+        return QStringLiteral("\\r");
+    case u'\n':
+        return QStringLiteral("\\n");
+    case u'\t':
+        return QStringLiteral("\\t");
+    default:
+        return C < 0x100 ? QLatin1String("\\x") + Hex(C, 2) : QLatin1String("\\u") + Hex(C, 4);
     }
-    return out;
+}
+
+// Appends Text to Line with its control characters escaped, as far as Line stays within
+// Limit; false when it stopped short. An escape or a surrogate pair is never split.
+bool AppendEscaped(QString& Line, QStringView Text, qsizetype Limit)
+{
+    qsizetype i = 0;
+    while (i < Text.size()) {
+        qsizetype plainEnd = i;
+        while (plainEnd < Text.size() && !IsControl(Text[plainEnd].unicode()))
+            ++plainEnd;
+        if (plainEnd - i > Limit - Line.size()) {
+            qsizetype end = i + (Limit - Line.size());
+            if (end > i && Text[end - 1].isHighSurrogate() && Text[end].isLowSurrogate())
+                --end;
+            Line += Text.sliced(i, end - i);
+            return false;
+        }
+        Line += Text.sliced(i, plainEnd - i);
+        i = plainEnd;
+        if (i == Text.size())
+            break;
+        const QString escape = EscapeOf(Text[i].unicode());
+        if (Line.size() + escape.size() > Limit)
+            return false;
+        Line += escape;
+        ++i;
+    }
+    return true;
+}
+
+// Appends "Name-Msg" to Line as far as Line stays within Limit; false when it was cut.
+bool AppendEntry(QString& Line, const QString& Name, const QString& Msg, qsizetype Limit)
+{
+    if (!AppendEscaped(Line, Name, Limit) || Line.size() >= Limit)
+        return false;
+    Line += u'-';
+    return AppendEscaped(Line, Msg, Limit);
 }
 
 QByteArray FormatLine(const QString& Name, const QString& Msg)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
-    return (stamp + u':' + Escaped(Name) + u'-' + Escaped(Msg) + QStringLiteral("\r\n")).toUtf8();
+    const QString head = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")) + u':';
+    QString line = head;
+    if (!AppendEntry(line, Name, Msg, MaxLogLineLength)) {
+        const QString mark = QStringLiteral("… [cut from %1 characters]").arg(Name.size() + 1 + Msg.size());
+        line = head;
+        AppendEntry(line, Name, Msg, MaxLogLineLength - mark.size());
+        line += mark;
+    }
+    return (line + QStringLiteral("\r\n")).toUtf8();
 }
 
 TUniqueFd OpenLog(const QByteArray& Path)

@@ -43,15 +43,6 @@ void FillReport(TJmaRec& Rec, const nlohmann::json& Document)
         Rec.Intensity = TObservedIntensity::Parse(*pref);
 }
 
-// A name as the log shows it: a hostile one may be any length.
-QString ShownName(const QString& Name)
-{
-    constexpr qsizetype shown = 80;
-    if (Name.size() <= shown)
-        return Name;
-    return Name.first(shown) + QStringLiteral("… (%1 characters)").arg(Name.size());
-}
-
 }  // namespace
 
 const nlohmann::json* FindNode(const nlohmann::json& Value, const char* Name1, const char* Name2,
@@ -104,7 +95,7 @@ bool TJMAAccess::GetDetails(PJmaRec Rec)
     bool filled = false;
     try {
         if (!IsPlainDetailName(Rec->Json))
-            throw std::runtime_error("not a plain file name: " + ShownName(Rec->Json).toStdString());
+            throw std::runtime_error("not a plain file name: " + Rec->Json.toStdString());
         QByteArray body;
         const QString url = DetailUrl(FEndpoint.BaseUrl, Rec->Json);
         filled = GetDataFromSite(IdHTTP.get(), url, &body) && FillDetails(*Rec, body);

@@ -117,6 +117,54 @@ TEST_F(LogTest, ControlCharactersAreEscapedSoThatOneCallIsOneLine)
     }
 }
 
+// However long the text, a line holds at most MaxLogLineLength characters: the start of what
+// it would have said, never half an escape or half a surrogate pair, and a mark that it was cut.
+TEST_F(LogTest, LongLinesAreCutWithAMark)
+{
+    const qsizetype head = 20;  // "yyyy/mm/dd hh:nn:ss:"
+    const qsizetype fits = MaxLogLineLength - head - 2;  // a message after the name "N" and "-"
+    const QString a = QString(fits, u'a');
+    const QString smiles = QString(QStringLiteral(u"😀")).repeated(MaxLogLineLength);
+    const struct {
+        const char* what;
+        QString name;
+        QString msg;
+        QString written;  // "Name-Msg" as an uncut line has it
+        bool cut;
+        qsizetype from;  // where the written text turns into pieces of this size, which stay whole
+        qsizetype piece;
+    } cases[] = {
+        {"exactly the longest line", QStringLiteral("N"), a, QStringLiteral("N-") + a, false, 0, 1},
+        {"one character more", QStringLiteral("N"), a + u'b', QStringLiteral("N-") + a + u'b', true, 0, 1},
+        {"a header of 200 000 characters", QStringLiteral("N"), QString(200000, u'x'),
+         QStringLiteral("N-") + QString(200000, u'x'), true, 0, 1},
+        {"escapes across the cut", QStringLiteral("NN"), a.first(fits - 60) + QString(40, QChar(1)),
+         QStringLiteral("NN-") + a.first(fits - 60) + QStringLiteral("\\x01").repeated(40), true, fits - 57, 4},
+        {"surrogate pairs across the cut", QStringLiteral("NN"), smiles, QStringLiteral("NN-") + smiles, true, 3, 2},
+        {"a long name", QString(5000, u'n'), QStringLiteral("m"), QString(5000, u'n') + QStringLiteral("-m"), true, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(LogFilePath());
+        WriteLog(c.name, c.msg);
+        const QByteArray bytes = LogBytes();
+        ASSERT_EQ(bytes.count('\n'), 1);
+        ASSERT_TRUE(bytes.endsWith("\r\n"));
+        const QString line = QString::fromUtf8(bytes.chopped(2));
+        EXPECT_LE(line.size(), MaxLogLineLength);
+        const QString mark = QStringLiteral("… [cut from %1 characters]").arg(c.name.size() + 1 + c.msg.size());
+        if (!c.cut) {
+            EXPECT_EQ(line.mid(head), c.written);
+            continue;
+        }
+        ASSERT_TRUE(line.endsWith(mark)) << line.right(60).toStdString();
+        const QString kept = line.mid(head).chopped(mark.size());
+        EXPECT_TRUE(c.written.startsWith(kept));
+        EXPECT_EQ((kept.size() - c.from) % c.piece, 0) << "a piece was split";
+        EXPECT_GT(head + kept.size() + mark.size(), MaxLogLineLength - 4) << "cut shorter than the longest line";
+    }
+}
+
 // The limit is shortened; the program keeps DefaultLogSizeLimit.
 TEST_F(LogTest, FullLogIsSetAsideKeepingOneOlderGeneration)
 {

@@ -1,5 +1,6 @@
 #include "feed/jmaaccess.h"
 
+#include "core/log.h"
 #include "httpsserver.h"
 #include "rawtlsserver.h"
 #include "testlog.h"
@@ -448,6 +449,7 @@ TEST_F(JMAAccessTest, DetailReadsFillTheRecordOrSendNothingBack)
         EXPECT_EQ(LogEntries().size(), c.logLines);
         if (c.logLines > 0) {
             EXPECT_TRUE(LogEntries()[0].startsWith(QLatin1String("TJMAAccess.GetDetails-")));
+            EXPECT_LE(LogEntries()[0].size(), MaxLogLineLength);
         }
         EXPECT_EQ(server.Paths().size(), paths + (c.requested ? 1 : 0));
     }
