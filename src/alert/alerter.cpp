@@ -5,12 +5,16 @@
 #include "feed/reportsummary.h"
 
 #include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
 
 TAlerter::TAlerter(TNotifySettings Settings, TAlertOutlets Outlets, QObject* Parent)
     : QObject(Parent)
     , FRules(std::move(Settings))
     , FNotifier(Outlets.Bus, Outlets.AppId)
-    , FSound(Outlets.AppId, Outlets.SoundDriver)
+    , FSound(Outlets.AppId, Outlets.SoundDriver, Outlets.SoundLibrary)
+    , FSoundWait(Outlets.SoundWait)
 {
     if (!FRules.Settings().Command.isEmpty())
         FHook = std::make_unique<TCommandHook>(FRules.Settings().Command, Outlets.CommandLimit);
@@ -88,16 +92,45 @@ void TAlerter::Apply(const TAlertStep& Step, const QString& Key, const TJmaRec& 
     if (!Step.Notify)
         return;
     const TEventView& view = FViews[Key];
-    const bool wantSound = Step.Sound && FRules.Settings().Sound;
-    const bool played = wantSound && FSound.Play(Step.Critical);
-    TNotification content = Content(view, Step.Critical);
-    // The server may sound only where the program wanted a sound and could not play it.
-    content.SuppressSound = !wantSound || played;
-    FNotifier.Notify(Key, content);
+    FQueued.push_back({Key, Content(view, Step.Critical)});
+    if (Step.Sound && FRules.Settings().Sound)
+        PlaySound(FQueued.back(), Step.Critical);
+    else
+        FQueued.back().Content.SuppressSound = true;
+    SendReady();
     if (Step.Sound && FHook)
         FHook->Run(QByteArray::fromStdString(RecordToJson(Rec).dump()));
     if (Step.Raise)
         emit RaiseRequested(view.LatestJson);
+}
+
+// The server may sound only where the program wanted a sound and could not start it, so the
+// notification waits to know, and the notifications after it wait in line. It waits
+// FSoundWait at most: a sound server that hangs must not hold the alerts back.
+void TAlerter::PlaySound(TQueuedNotification& Queued, bool Critical)
+{
+    const quint64 sound = ++FLastSound;
+    Queued.Sound = sound;
+    FSound.Play(Critical, [this, sound](bool Started) { SoundStarted(sound, Started); });
+    QTimer::singleShot(FSoundWait, this, [this, sound] { SoundStarted(sound, false); });
+}
+
+void TAlerter::SoundStarted(quint64 Sound, bool Started)
+{
+    const auto queued = std::ranges::find(FQueued, Sound, &TQueuedNotification::Sound);
+    if (queued == FQueued.end())
+        return;  // sent already, once it had waited long enough
+    queued->Sound = 0;
+    queued->Content.SuppressSound = Started;
+    SendReady();
+}
+
+void TAlerter::SendReady()
+{
+    while (!FQueued.empty() && FQueued.front().Sound == 0) {
+        FNotifier.Notify(FQueued.front().Key, FQueued.front().Content);
+        FQueued.pop_front();
+    }
 }
 
 TNotification TAlerter::Content(const TEventView& View, bool Critical) const

@@ -14,15 +14,21 @@
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 
+// How long a notification that comes with a sound waits for the sound to start.
+inline constexpr std::chrono::milliseconds DefaultSoundWait{2000};
+
 // Where the alerts go; the program keeps the defaults but for AppId, tests point them at a
-// private bus, a sound driver and a shorter command limit.
+// private bus, a sound driver or a stand-in sound library, shorter limits.
 struct TAlertOutlets {
     QString AppId;  // the program's desktop entry and icon name (the app id)
     QDBusConnection Bus = QDBusConnection::sessionBus();
     QString SoundDriver;
+    TCanberraLoader SoundLibrary = CanberraLibrary;
+    std::chrono::milliseconds SoundWait = DefaultSoundWait;
     std::chrono::milliseconds CommandLimit = TCommandHook::DefaultLimit;
 };
 
@@ -72,14 +78,27 @@ private:
         QString MapJson;  // the report the map was drawn for
     };
 
+    // A notification in line to be sent: one that waits for its sound, or one behind it.
+    struct TQueuedNotification {
+        QString Key;
+        TNotification Content;
+        quint64 Sound = 0;  // the sound it waits for; 0: none
+    };
+
     void Merge(TEventView& View, const TJmaRec& Rec) const;
     void Apply(const TAlertStep& Step, const QString& Key, const TJmaRec& Rec);
+    void PlaySound(TQueuedNotification& Queued, bool Critical);
+    void SoundStarted(quint64 Sound, bool Started);
+    void SendReady();
     TNotification Content(const TEventView& View, bool Critical) const;
     void OnAction(const QString& Key, const QString& Action);
 
     TAlertRules FRules;
     TNotifier FNotifier;
     TAlertSound FSound;
+    std::chrono::milliseconds FSoundWait;
+    quint64 FLastSound = 0;
+    std::deque<TQueuedNotification> FQueued;
     std::unique_ptr<TCommandHook> FHook;
     QHash<QString, TEventView> FViews;
     bool FPaused = false;

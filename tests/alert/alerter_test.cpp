@@ -1,5 +1,6 @@
 #include "alert/alerter.h"
 
+#include "fakecanberra.h"
 #include "fakenotifications.h"
 #include "privatebus.h"
 #include "testlog.h"
@@ -170,6 +171,30 @@ TEST_F(AlerterTest, TheSuppressSoundHintFollowsTheProgramsOwnSound)
     silent->TakeReport(Report("c1.json", "c", "4"), false);
     ASSERT_TRUE(WaitCalls(4));
     EXPECT_TRUE(FServer.Calls()[3].Hints.value(QStringLiteral("suppress-sound")).toBool());
+}
+
+// A notification waits for its sound to know whether the server should sound, but not for a
+// sound system that does not answer; the notifications after it keep their order.
+TEST_F(AlerterTest, ASoundSystemThatDoesNotAnswerHoldsNoNotificationBack)
+{
+    TFakeCanberra::Reset();
+    TNotifySettings settings;
+    TAlertOutlets outlets;
+    outlets.Bus = FBus.Connect(QStringLiteral("client"));
+    outlets.SoundLibrary = TFakeCanberra::Library;
+    outlets.SoundWait = std::chrono::milliseconds(100);
+    TAlerter alerter(settings, outlets);
+    alerter.TakeReport(Report("a1.json", "a", "4"), false);
+    alerter.TakeReport(Report("a2.json", "a", "4"), false);  // no rise: no sound, waits in line
+    ASSERT_TRUE(TFakeCanberra::WaitHeld());
+    ASSERT_TRUE(WaitCalls(2));
+    const auto& calls = FServer.Calls();
+    EXPECT_FALSE(calls[0].Hints.contains(QStringLiteral("suppress-sound")));
+    EXPECT_EQ(calls[1].ReplacesId, calls[0].Id);
+    EXPECT_TRUE(calls[1].Hints.value(QStringLiteral("suppress-sound")).toBool());
+    TFakeCanberra::Answer();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !TFakeCanberra::Played().empty(); }, 5000));
+    EXPECT_TRUE(LogEntries().isEmpty());
 }
 
 TEST_F(AlerterTest, PausedAlertsNoOne)
