@@ -17,11 +17,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TAVREL_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# the feed is read over HTTPS against the system's certificate store, through libcurl, which
-# the feed loads at run time (so dpkg-shlibdeps does not see it; 7.85 is the first to take
-# the protocol lists the client sets); the texts are Japanese; the alert sounds are the
-# freedesktop sound theme's, played on the desktop's sound server
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, libcurl4 (>= 7.85.0)")
+# the feed is read over HTTPS against the system's certificate store, through libcurl; the
+# feed loads libcurl and the alert sound libcanberra at run time, so dpkg-shlibdeps does not
+# see them (libcurl 7.85 is the first to take the protocol lists the client sets); the texts
+# are Japanese; the alert sounds are the freedesktop sound theme's, played on the desktop's
+# sound server
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, libcurl4 (>= 7.85.0), libcanberra0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk, sound-theme-freedesktop, libcanberra-pulse")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
