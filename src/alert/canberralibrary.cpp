@@ -4,13 +4,19 @@
 
 namespace {
 
+QString LoaderError()
+{
+    const char* error = dlerror();
+    return QString::fromLocal8Bit(error ? error : "unknown error");
+}
+
 template <typename Function>
 bool Find(void* Handle, const char* Name, Function& Into, QString& Error)
 {
     Into = reinterpret_cast<Function>(dlsym(Handle, Name));
     if (Into)
         return true;
-    Error = QString::fromLocal8Bit(dlerror());
+    Error = LoaderError();
     return false;
 }
 
@@ -25,11 +31,11 @@ const TCanberraLibrary& CanberraLibrary()
 TCanberraLibrary LoadCanberraLibrary(const char* Soname)
 {
     TCanberraLibrary library;
-    // RTLD_NOW: a library whose own dependencies are missing fails here, with the loader's
+    // RTLD_NOW: a library that cannot resolve its own symbols fails here, with the loader's
     // reason, rather than in the middle of a sound. RTLD_LOCAL: its names stay its own.
     void* handle = dlopen(Soname, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
-        library.Error = QString::fromLocal8Bit(dlerror());
+        library.Error = LoaderError();
         return library;
     }
     QString& error = library.Error;

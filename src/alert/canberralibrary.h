@@ -22,10 +22,12 @@ struct TCanberraLibrary {
 // What hands a sound its library: CanberraLibrary, or a stand-in of the tests.
 using TCanberraLoader = const TCanberraLibrary& (*)();
 
+// libcanberra0's library, which the package depends on by name.
 inline constexpr char CanberraSoname[] = "libcanberra.so.0";
 
 // The system's libcanberra, loaded by the first call (from any thread) and kept for the run.
 const TCanberraLibrary& CanberraLibrary();
 
-// Loads the library of that name and finds its functions; never unloads it.
+// Loads the library of that name and finds its functions. It is never unloaded: a sound's
+// thread left waiting in the sound system runs its code after the sound is gone.
 TCanberraLibrary LoadCanberraLibrary(const char* Soname);
