@@ -245,10 +245,13 @@ QWidget* TMainFormUi::CreateReportPane(QWidget& Form)
     TitleLabel->setFont(bold);
     pane->addWidget(TitleLabel);
 
-    StringGrid1 = new QTableWidget(4, 2, layout3);
+    // The headers are hidden before the grid has cells, so that no size is measured for them.
+    StringGrid1 = new QTableWidget(layout3);
     StringGrid1->setFixedHeight(80);
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
+    StringGrid1->setRowCount(4);
+    StringGrid1->setColumnCount(2);
     StringGrid1->verticalHeader()->setMinimumSectionSize(18);
     StringGrid1->verticalHeader()->setDefaultSectionSize(18);
     StringGrid1->setShowGrid(false);
