@@ -101,10 +101,6 @@ void TMainForm::FormCreate()
     for (int row = 0; row < 4; ++row)
         FUi->StringGrid1->item(row, 0)->setText(SummaryRowTitles[row]);
     FUi->Label7->setText(QStringLiteral("0"));
-    FImageList1 = ImageList1();
-    for (const QImage& picture : FImageList1)
-        FIcons.emplace_back(QPixmap::fromImage(picture));
-    FUi->ListView1->SetPictures(FIcons);
     EqHistList = std::make_unique<TEqHistList>();
     DetailRequestList = std::make_unique<TDetailList>();
     DetailResultList = std::make_unique<TDetailList>();
@@ -134,7 +130,12 @@ void TMainForm::StartUp()
 {
     LoadSettings();
     WriteLog(QStringLiteral("Tavrel"), QStringLiteral("Start"));
-    FUi->PaintBox1->Prepare(FImageList1, *MapColors);
+    FUi->PaintBox1->Prepare(
+        [this] {
+            LoadPictures();
+            return FImageList1;
+        },
+        *MapColors);
     EqHistList->SetPushHook([this] { WakeUp(); });
     DetailResultList->SetPushHook([this] { WakeUp(); });
     // The feed thread's start (the TLS library, the certificate store, the name lookup) and the
@@ -152,6 +153,7 @@ void TMainForm::StartFeed()
         return;
     windowHandle()->removeEventFilter(this);
     try {
+        LoadPictures();
         CreateAlerts();
         TFeedEndpoint endpoint{FOptions.Endpoint, FOptions.CaFile};
         FJMAAccess = std::make_unique<TJMAAccess>(
@@ -162,6 +164,18 @@ void TMainForm::StartFeed()
     } catch (const std::exception& e) {
         WriteLog(QStringLiteral("TMainForm.FormActivate"), QString::fromUtf8(e.what()));
     }
+}
+
+// The pictures serve reports, the first of which the feed brings or a caller shows: decoding
+// them (17 PNGs, a twelfth of the work before the first frame) waits for either.
+void TMainForm::LoadPictures()
+{
+    if (!FImageList1.empty())
+        return;
+    FImageList1 = ImageList1();
+    for (const QImage& picture : FImageList1)
+        FIcons.emplace_back(QPixmap::fromImage(picture));
+    FUi->ListView1->SetPictures(FIcons);
 }
 
 // Called on the feed thread when it pushes onto an empty list. A queued call dies with the

@@ -90,6 +90,7 @@ private:
     void FormActivate();
     void StartUp();
     void StartFeed();
+    void LoadPictures();
     void FormCloseQuery();
     void FormDestroy();
     void ClearEqHistList();
@@ -153,8 +154,8 @@ private:
     QPoint FSavedPos;
     bool FTheFirst = false;
     bool FClosed = false;
-    // The pictures of ImageList1, decoded once: as images for the composer and as icons for
-    // the report list and the tree.
+    // The pictures of ImageList1, decoded once, when the feed starts or a report is first
+    // shown: as images for the composer and as icons for the report list, the tree and the tray.
     std::vector<QImage> FImageList1;
     std::vector<QIcon> FIcons;
     TDetailRequests FDetailRequests;

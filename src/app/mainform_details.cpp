@@ -43,5 +43,6 @@ void TMainForm::ShowDetails(const TJmaRec& Rec)
 
 void TMainForm::JsonToTreeview(const TJmaRec& Rec)
 {
+    LoadPictures();
     BuildIntensityTree(*FUi->TreeView1, Rec.Intensity, FIcons);
 }

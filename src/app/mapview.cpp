@@ -74,22 +74,22 @@ void TMapView::CreateMenu()
     connect(FMenu.MenuItem4, &QAction::triggered, this, &TMapView::MenuItem4Click);
 }
 
-void TMapView::Prepare(const std::vector<QImage>& Pictures, const TDrawMapRec& MapColors)
+void TMapView::Prepare(std::function<std::vector<QImage>()> Pictures, const TDrawMapRec& MapColors)
 {
-    FPictures = Pictures;
+    FPictures = std::move(Pictures);
     FMapColors = std::make_unique<TDrawMapRec>(MapColors);
 }
 
 TCreateShindoImage& TMapView::Composer()
 {
     if (!FCreateShindoImage) {
-        if (!FMapColors)
+        if (!FMapColors || !FPictures)
             throw std::runtime_error("the intensity map composer is missing");
         CreateCaptionBlock();
         TMapLayer layer;
         FCreateShindoImage
-            = std::make_unique<TCreateShindoImage>(layer, *FMapColors, FPictures, FLabelWidth, FLabelHeight);
-        FPictures.clear();
+            = std::make_unique<TCreateShindoImage>(layer, *FMapColors, FPictures(), FLabelWidth, FLabelHeight);
+        FPictures = nullptr;
     }
     return *FCreateShindoImage;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,10 +34,10 @@ public:
     explicit TMapView(QWidget* Parent = nullptr);
     ~TMapView() override;
 
-    // The composer's pictures (ImageList1 in index order) and the base map's colours. The
-    // composer (base map, area table) and the caption block are made when the first map is
-    // composed.
-    void Prepare(const std::vector<QImage>& Pictures, const TDrawMapRec& MapColors);
+    // Where the composer's pictures come from (ImageList1 in index order), and the base map's
+    // colours. The composer (base map, area table, pictures) and the caption block are made
+    // when the first map is composed.
+    void Prepare(std::function<std::vector<QImage>()> Pictures, const TDrawMapRec& MapColors);
     // The shown region becomes the whole view until a map is composed.
     void ResetShownRegion();
 
@@ -90,7 +91,7 @@ private:
     void CopyRegion(const TRect& Region, const QString& Name);
 
     TCopyMenu FMenu;
-    std::vector<QImage> FPictures;
+    std::function<std::vector<QImage>()> FPictures;
     std::unique_ptr<TDrawMapRec> FMapColors;
     std::unique_ptr<TCreateShindoImage> FCreateShindoImage;
     // The one composed map of the run, made with the first report shown.
