@@ -2,7 +2,8 @@
 // (built as textwindow) the same window holding one label of Japanese text, the least a window
 // with any text pays: fontconfig's font list, a CJK font opened and shaped, and the
 // accessibility bridge woken by the label. Built with the same compiler, flags and Qt as the
-// viewer.
+// viewer. With --first-turn it ends at the first turn of its event loop, as bench/firstturn
+// does for the viewer.
 
 #include <QApplication>
 #include <QWidget>
@@ -21,5 +22,7 @@ int main(int argc, char* argv[])
 #endif
     window.resize(600, 500);
     window.show();
+    if (argc > 1 && QByteArray(argv[1]) == "--first-turn")
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     return app.exec();
 }
