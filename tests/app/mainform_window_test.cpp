@@ -141,6 +141,8 @@ TEST_F(MainFormWindow, ReportsArriveOldestFirstAndOnlyTheNewestIsShown)
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("07/28 16:27 熊本県熊本地方"));
     EXPECT_EQ(list->item(1)->data(ReportDetailRole).toString(), QStringLiteral("M7.1  32.6N 130.7E  10km"));
     EXPECT_EQ(list->item(2)->data(ReportDetailRole).toString(), QStringLiteral("顕著な地震の震源要素更新のお知らせ"));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(list->item(row)->icon().isNull()) << "the picture of row " << row;
     EXPECT_EQ(list->currentRow(), 2);
     EXPECT_EQ(Form->Ui().TitleLabel->text(), QStringLiteral("顕著な地震の震源要素更新のお知らせ"));
     EXPECT_EQ(Cell(1, 1), QStringLiteral("熊本県熊本地方 (741)"));
