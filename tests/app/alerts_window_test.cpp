@@ -132,6 +132,13 @@ public:
     // One poll of Body, its reports listed.
     void Poll(const QByteArray& Body, int Reports)
     {
+        StartPoll(Body, Reports);
+        ASSERT_TRUE(WaitForAccessEnd());
+    }
+
+    // A poll of Body, its reports listed; the details it asks for may still be on their way.
+    void StartPoll(const QByteArray& Body, int Reports)
+    {
         {
             std::lock_guard lock(FLock);
             FList = Body;
@@ -140,7 +147,12 @@ public:
         Form->Ui().SpeedButton5->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return FServer->ListRequests() > requests; }, 10000));
         ASSERT_TRUE(WaitForReports(Reports));
-        ASSERT_TRUE(WaitForAccessEnd());
+    }
+
+    void Click(int Row)
+    {
+        QListWidget* list = Form->Ui().ListView1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(Row)).center());
     }
 
     bool WaitForCalls(std::size_t Count)
@@ -166,6 +178,7 @@ public:
     }
 
     int DetailRequests(const QString& Name) const { return FServer->DetailRequests(Name); }
+    void Stall(const QString& Document, bool On) { FServer->SetStall(Document, On); }
 
 private:
     QTemporaryDir FFolder;
@@ -228,6 +241,35 @@ TEST_F(AlertsWindow, BacklogIsSilentAndOneEarthquakeHasOneCriticalNotification)
         EXPECT_EQ(ids, QSet<uint>({first.Id}));
         EXPECT_EQ(rig.Notifications.Calls().back().ReplacesId, first.Id);
     }
+}
+
+// The alerter's own fetch of a report's details, back before the details the user asked for,
+// leaves the list disabled: the window still waits for its own.
+TEST_F(AlertsWindow, AnAlertsOwnFetchDoesNotGiveTheListBack)
+{
+    TAlertsRig rig;
+    ASSERT_TRUE(rig.Serve());
+    rig.Open();
+    rig.Stall(NewReport, true);
+    rig.Stall(OldReport, true);
+    rig.StartPoll(List({New, Old}), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.DetailRequests(NewReport) == 1; }, 10000)) << "the alert's fetch";
+
+    QListWidget* list = rig.Form->Ui().ListView1;
+    rig.Click(0);
+    ASSERT_FALSE(list->isEnabled()) << "the old report's details are asked for";
+    rig.Stall(NewReport, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto& calls = rig.Notifications.Calls();
+        return !calls.empty() && !HintImage(calls.back().Hints).isNull();
+    }, 10000)) << "the alert's details arrived";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.DetailRequests(OldReport) == 1; }, 10000));
+    QTest::qWait(100);
+    EXPECT_FALSE(list->isEnabled()) << "the window's own request is still on its way";
+
+    rig.Stall(OldReport, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->isEnabled(); }, 5000));
+    EXPECT_EQ(rig.DetailRequests(NewReport), 1);
 }
 
 TEST_F(AlertsWindow, ShowActionSelectsAndShowsTheReportInFront)

@@ -36,13 +36,16 @@ void TFeedServer::Route()
         Res.set_content(body.constData(), body.size(), "application/json");
     });
     FServer->Http().Get(std::string(DetailFolderPath) + R"(([^/]+\.json))", [this](const httplib::Request& Req, httplib::Response& Res) {
-        WaitWhileStalled();
         const QString name = QString::fromStdString(Req.matches[1]);
+        {
+            std::lock_guard lock(FLock);
+            ++FDetailRequests[name];
+        }
+        WaitWhileStalled(name);
         QByteArray body;
         bool found = false;
         {
             std::lock_guard lock(FLock);
-            ++FDetailRequests[name];
             found = FDocuments.contains(name);
             body = FDocuments.value(name);
         }
@@ -54,10 +57,10 @@ void TFeedServer::Route()
     });
 }
 
-void TFeedServer::WaitWhileStalled()
+void TFeedServer::WaitWhileStalled(const QString& Document)
 {
     std::unique_lock lock(FLock);
-    FStallEnded.wait(lock, [this] { return !FStall || FStopping; });
+    FStallEnded.wait(lock, [&] { return (!FStall && !FStalledDocuments.contains(Document)) || FStopping; });
 }
 
 void TFeedServer::AddDocument(const QString& Name, const QByteArray& Body)
@@ -71,6 +74,18 @@ void TFeedServer::SetStall(bool On)
     {
         std::lock_guard lock(FLock);
         FStall = On;
+    }
+    FStallEnded.notify_all();
+}
+
+void TFeedServer::SetStall(const QString& Document, bool On)
+{
+    {
+        std::lock_guard lock(FLock);
+        if (On)
+            FStalledDocuments.insert(Document);
+        else
+            FStalledDocuments.remove(Document);
     }
     FStallEnded.notify_all();
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <condition_variable>
@@ -31,20 +32,24 @@ public:
     void AddDocument(const QString& Name, const QByteArray& Body);
     // While on, requests wait without an answer until it is turned off or the server stops.
     void SetStall(bool On);
+    // The same for the requests of the detail document Name alone.
+    void SetStall(const QString& Document, bool On);
 
     QString BaseUrl() const;
     int ListRequests() const;
+    // Requests of the detail document Name received, stalled ones among them.
     int DetailRequests(const QString& Name) const;
 
 private:
     void Route();
-    void WaitWhileStalled();
+    void WaitWhileStalled(const QString& Document = {});
 
     TListBody FListBody;
     std::unique_ptr<THttpsServer> FServer;
     mutable std::mutex FLock;
     std::condition_variable FStallEnded;
     bool FStall = false;
+    QSet<QString> FStalledDocuments;
     bool FStopping = false;
     int FListRequests = 0;
     QHash<QString, QByteArray> FDocuments;
