@@ -47,6 +47,10 @@ public:
     // file name when the feed gave none.
     static QString EventKey(const TJmaRec& Rec);
 
+    // Drops what the rules know of an earthquake (by EventKey): a later report of it is judged
+    // as that of a new one.
+    void Forget(const QString& Key) { FEvents.remove(Key); }
+
     const TNotifySettings& Settings() const { return FSettings; }
 
 private:

@@ -110,12 +110,15 @@ void TNotifier::Send(const QString& Key, const TNotification& Content)
 void TNotifier::Answered(const QString& Key, QDBusPendingCallWatcher* Watcher)
 {
     Watcher->deleteLater();
-    TShown& shown = FShown[Key];
-    shown.Pending = false;
     const QDBusPendingReply<uint> reply = *Watcher;
     if (reply.isError())
         LogOnce(reply.error().message());
-    else
+    const auto found = FShown.find(Key);
+    if (found == FShown.end())
+        return;  // forgotten while the call was on its way
+    TShown& shown = *found;
+    shown.Pending = false;
+    if (!reply.isError())
         shown.Id = reply.value();
     if (shown.Queued) {
         const TNotification next = std::move(*shown.Queued);
@@ -124,6 +127,8 @@ void TNotifier::Answered(const QString& Key, QDBusPendingCallWatcher* Watcher)
     }
 }
 
+// The server sends the actions of every program's notifications to every client, so an id
+// this notifier does not know (another program's, or one it forgot) is passed over silently.
 void TNotifier::OnActionInvoked(uint Id, const QString& Action)
 {
     for (auto it = FShown.cbegin(); it != FShown.cend(); ++it) {

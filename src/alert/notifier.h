@@ -36,6 +36,10 @@ public:
     // Shows the notification of Key, or replaces the one it has.
     void Notify(const QString& Key, const TNotification& Content);
 
+    // Drops Key's notification id (and any content waiting to be sent): showing Key again
+    // gives a new notification, and the actions of the old one are no longer reported.
+    void Forget(const QString& Key) { FShown.remove(Key); }
+
 signals:
     // The user picked an action (ShowActionKey, CopyMapActionKey) of Key's notification.
     void ActionInvoked(const QString& Key, const QString& Action);

@@ -170,6 +170,18 @@ TEST(AlertRules, OnlyTheLatestAskedDetailsAreAwaited)
     EXPECT_EQ(Letters(rules.TakeDetails(recs.back())), "ns");
 }
 
+// A forgotten earthquake is judged as a new one again; the others keep what they reached.
+TEST(AlertRules, AForgottenEarthquakeAlertsAfresh)
+{
+    TAlertRules rules({});
+    EXPECT_EQ(Letters(rules.TakeReport(MakeRec({"a", "3"}, 0), false)), "ns");
+    EXPECT_EQ(Letters(rules.TakeReport(MakeRec({"b", "3"}, 1), false)), "ns");
+    rules.Forget(QStringLiteral("a"));
+    rules.Forget(QStringLiteral("unknown"));
+    EXPECT_EQ(Letters(rules.TakeReport(MakeRec({"a", "3"}, 2), false)), "ns");
+    EXPECT_EQ(Letters(rules.TakeReport(MakeRec({"b", "3"}, 3), false)), "n");
+}
+
 TEST(AlertRules, AnEarthquakeWithoutEidIsItsOwnReport)
 {
     TAlertRules rules({});
