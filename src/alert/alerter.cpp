@@ -29,6 +29,7 @@ bool TAlerter::TakeReport(const TJmaRec& Rec, bool Backlog)
         return false;
     const TAlertStep step = FRules.TakeReport(Rec, Backlog);
     const QString key = TAlertRules::EventKey(Rec);
+    Touch(key);
     Merge(FViews[key], Rec);
     Apply(step, key, Rec);
     const bool wantsMap = step.Notify && Rec.ReportType != rtOthers;
@@ -54,6 +55,27 @@ void TAlerter::TakeDetails(const TJmaRec& Rec, const std::function<QImage()>& Ma
     }
     if (freshMap || step.Sound)
         Apply(step, key, Rec);
+}
+
+// Moves Key to the back of FRecent, and forgets the earthquake that reported longest ago once
+// more than KeptEarthquakes are kept.
+void TAlerter::Touch(const QString& Key)
+{
+    const auto found = std::ranges::find(FRecent, Key);
+    if (found != FRecent.end())
+        FRecent.erase(found);
+    FRecent.push_back(Key);
+    if (FRecent.size() > KeptEarthquakes) {
+        Forget(FRecent.front());
+        FRecent.pop_front();
+    }
+}
+
+void TAlerter::Forget(const QString& Key)
+{
+    FViews.remove(Key);
+    FRules.Forget(Key);
+    FNotifier.Forget(Key);
 }
 
 void TAlerter::Merge(TEventView& View, const TJmaRec& Rec) const
@@ -147,7 +169,7 @@ void TAlerter::OnAction(const QString& Key, const QString& Action)
 {
     const auto view = FViews.constFind(Key);
     if (view == FViews.cend())
-        return;
+        return;  // the earthquake reported too long ago: forgotten
     if (Action == ShowActionKey)
         emit ShowRequested(view->LatestJson);
     else if (Action == CopyMapActionKey)

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -41,9 +42,19 @@ struct TAlertOutlets {
 //     intensity map (its region of interest) when it has one;
 //   - the caller answers ShowRequested, CopyMapRequested and RaiseRequested, which name a
 //     report by its "json" file name.
+// It remembers the KeptEarthquakes earthquakes that reported last; an older one is forgotten
+// (its view and map, its state in the rules and its notification's id), so that a viewer
+// that runs for months holds no more than that. A later report of a forgotten earthquake
+// starts it afresh, with a notification of its own; the actions of the forgotten
+// notification do nothing.
 class TAlerter : public QObject {
     Q_OBJECT
 public:
+    // The reports of one earthquake come within minutes, its last updates within hours,
+    // while even a strong swarm lists a few dozen earthquakes an hour: 64 keep every
+    // earthquake whose reports still come, and the maps of at most 64 (a few hundred KB each).
+    static constexpr std::size_t KeptEarthquakes = 64;
+
     explicit TAlerter(TNotifySettings Settings, TAlertOutlets Outlets = {}, QObject* Parent = nullptr);
     ~TAlerter() override;
 
@@ -60,6 +71,9 @@ public:
     bool Paused() const { return FPaused; }
 
     const TNotifySettings& Settings() const { return FRules.Settings(); }
+
+    // How many earthquakes the alerter remembers now: at most KeptEarthquakes.
+    std::size_t EarthquakeCount() const { return FRecent.size(); }
 
 signals:
     // "表示": show the report and bring the window forward.
@@ -85,6 +99,8 @@ private:
         quint64 Sound = 0;  // the sound it waits for; 0: none
     };
 
+    void Touch(const QString& Key);
+    void Forget(const QString& Key);
     void Merge(TEventView& View, const TJmaRec& Rec) const;
     void Apply(const TAlertStep& Step, const QString& Key, const TJmaRec& Rec);
     void PlaySound(TQueuedNotification& Queued, bool Critical);
@@ -101,6 +117,7 @@ private:
     std::deque<TQueuedNotification> FQueued;
     std::unique_ptr<TCommandHook> FHook;
     QHash<QString, TEventView> FViews;
+    std::deque<QString> FRecent;  // the keys of FViews, the earthquake that reported last at the back
     bool FPaused = false;
 };
 

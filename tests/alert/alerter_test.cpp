@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 
 TJmaRec Report(const char* Json, const char* Eid, const char* Maxi)
@@ -149,6 +151,64 @@ TEST_F(AlerterTest, ActionsNameTheLatestReportOfTheirEarthquake)
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1 && copied.size() == 1; }, 5000));
     EXPECT_EQ(shown[0][0].toString(), QStringLiteral("a2.json"));
     EXPECT_EQ(copied[0][0].toString(), QStringLiteral("b1.json"));
+}
+
+// The alerter remembers the earthquakes that reported last. A report of one of them updates
+// its notification and keeps its map; one that reported before all of them starts afresh, and
+// the actions of its old notification do nothing.
+TEST_F(AlerterTest, OnlyTheEarthquakesThatReportedLastAreRemembered)
+{
+    constexpr std::size_t kept = TAlerter::KeptEarthquakes;
+    struct TCase {
+        const char* Name;
+        std::size_t Others;  // earthquakes that report after the first one
+        const char* OthersMaxi;  // "1" is below MinIntensity: they alert no one
+        bool Merges;
+    };
+    const TCase cases[] = {
+        {"the others fill what is kept", kept - 1, "1", true},
+        {"one more pushes it out", kept, "1", false},
+        {"many silent earthquakes", 3 * kept, "1", false},
+        {"many alerting earthquakes", 2 * kept, "4", false},
+    };
+    QImage map(40, 20, QImage::Format_ARGB32);
+    map.fill(0xFF00FF00);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto alerter = MakeAlerter();
+        QSignalSpy shown(alerter.get(), &TAlerter::ShowRequested);
+        const std::size_t before = FServer.Calls().size();
+        const TJmaRec first = Report("a1.json", "a", "4");
+        alerter->TakeReport(first, false);
+        alerter->TakeDetails(first, [&] { return map; });
+        ASSERT_TRUE(WaitCalls(before + 1));
+        const uint firstId = FServer.Calls()[before].Id;
+        for (std::size_t i = 0; i < c.Others; ++i) {
+            const QByteArray eid = "other" + QByteArray::number(qulonglong(i));
+            alerter->TakeReport(Report((eid + ".json").constData(), eid.constData(), c.OthersMaxi), false);
+        }
+        EXPECT_EQ(alerter->EarthquakeCount(), std::min(c.Others + 1, kept));
+
+        alerter->TakeReport(FullReport("a2.json", "a", "4"), false);
+        const auto full = [&] {
+            const auto& calls = FServer.Calls();
+            return std::ranges::find(calls.begin() + before, calls.end(), QStringLiteral("震度4 能登半島沖"),
+                                     &TFakeNotifications::Call::Summary);
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return full() != FServer.Calls().end(); }, 5000));
+        EXPECT_EQ(full()->ReplacesId, c.Merges ? firstId : 0u);
+        EXPECT_EQ(HintImage(full()->Hints).isNull(), !c.Merges);
+        EXPECT_EQ(alerter->EarthquakeCount(), std::min(c.Others + 1, kept));
+
+        FServer.Invoke(firstId, QStringLiteral("default"));
+        if (c.Merges) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1; }, 5000));
+            EXPECT_EQ(shown[0][0].toString(), QStringLiteral("a2.json"));
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(shown.size(), 0);
+        }
+    }
 }
 
 // The server plays no second sound where the program sounds itself or wants silence; where
