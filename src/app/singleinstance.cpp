@@ -214,7 +214,7 @@ void TSingleInstance::Answer(int Client)
     if (OnActivate)
         OnActivate();
     // a reply of a few bytes fits in the fresh socket's buffer: this never waits
-    WriteAll(Client, ShownReply);
+    SendAll(Client, ShownReply);
 }
 
 bool TSingleInstance::ActivateRunning(int TimeoutMs)
@@ -241,7 +241,7 @@ bool TSingleInstance::ActivateRunning(int TimeoutMs)
         WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), ErrnoText());
         return false;
     }
-    const bool shown = WriteAll(fd.Get(), ShowRequest) && ReadLine(fd.Get(), deadline) == ShownReply;
+    const bool shown = SendAll(fd.Get(), ShowRequest) && ReadLine(fd.Get(), deadline) == ShownReply;
     fd.Close();
     if (!shown)
         WriteLog(QStringLiteral("TSingleInstance.ActivateRunning"), QStringLiteral("the running viewer did not answer"));

@@ -11,19 +11,15 @@ QString ErrnoText(int Error)
     return QString::fromLocal8Bit(std::strerror(Error));
 }
 
-bool WriteAll(int Fd, QByteArrayView Bytes)
+namespace {
+
+// Hands Bytes to Put until all are taken, going on after interruptions and short writes.
+template <typename TPut>
+bool PutAll(QByteArrayView Bytes, TPut Put)
 {
-    // send() is what can refuse SIGPIPE; anything but a socket takes write()
-    bool socket = true;
     qsizetype done = 0;
     while (done < Bytes.size()) {
-        const char* from = Bytes.data() + done;
-        const auto size = static_cast<size_t>(Bytes.size() - done);
-        const ssize_t n = socket ? ::send(Fd, from, size, MSG_NOSIGNAL) : ::write(Fd, from, size);
-        if (n < 0 && errno == ENOTSOCK && socket) {
-            socket = false;
-            continue;
-        }
+        const ssize_t n = Put(Bytes.data() + done, static_cast<size_t>(Bytes.size() - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
@@ -33,6 +29,18 @@ bool WriteAll(int Fd, QByteArrayView Bytes)
         done += n;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteAll(int Fd, QByteArrayView Bytes)
+{
+    return PutAll(Bytes, [Fd](const char* From, size_t Size) { return ::write(Fd, From, Size); });
+}
+
+bool SendAll(int Socket, QByteArrayView Bytes)
+{
+    return PutAll(Bytes, [Socket](const char* From, size_t Size) { return ::send(Socket, From, Size, MSG_NOSIGNAL); });
 }
 
 TUniqueFd::~TUniqueFd()

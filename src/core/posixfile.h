@@ -10,8 +10,10 @@ QString ErrnoText(int Error = errno);
 
 // Writes all of Bytes to Fd, going on after interruptions and short writes. False on a
 // failure, with errno telling why (EIO when the system wrote nothing and gave no reason).
-// A socket whose peer has gone gives EPIPE rather than ending the process with SIGPIPE.
 bool WriteAll(int Fd, QByteArrayView Bytes);
+// The same for a socket, whose peer having gone gives EPIPE rather than ending the process
+// with SIGPIPE.
+bool SendAll(int Socket, QByteArrayView Bytes);
 
 // Owns an open file descriptor and closes it however its reading or writing ends.
 class TUniqueFd {

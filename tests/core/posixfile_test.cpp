@@ -42,7 +42,7 @@ TEST(WriteAll, ASocketAndAFileReceiveEveryByteInOrder)
         while ((n = ::read(reader.Get(), chunk, sizeof chunk)) > 0)
             received.append(chunk, n);
     });
-    EXPECT_TRUE(WriteAll(writer.Get(), bytes));
+    EXPECT_TRUE(SendAll(writer.Get(), bytes));
     writer.Close();
     read.join();
     EXPECT_TRUE(received == bytes);
@@ -63,7 +63,7 @@ TEST(WriteAll, ASocketWhosePeerHasGoneFailsWithEpipe)
     TUniqueFd writer(ends[0]);
     ::close(ends[1]);
     errno = 0;
-    EXPECT_FALSE(WriteAll(writer.Get(), "show\n"));
+    EXPECT_FALSE(SendAll(writer.Get(), "show\n"));
     EXPECT_EQ(errno, EPIPE);
 }
 
