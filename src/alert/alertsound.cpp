@@ -26,8 +26,7 @@ struct TAlertSound::TShared {
     QObject* Answers;
 
     // The thread's own.
-    bool Loaded = false;
-    TCanberraLibrary Library;  // a copy, so that a thread left running needs nothing else
+    const TCanberraLibrary* Library = nullptr;  // found at the first sound; it lives for the run
     ca_context* Context = nullptr;
     bool Logged = false;
 
@@ -97,46 +96,44 @@ void TAlertSound::TShared::Run()
     }
     lock.unlock();
     if (Context)
-        Library.ContextDestroy(Context);
+        Library->ContextDestroy(Context);
 }
 
 QString TAlertSound::TShared::Start(bool Critical)
 {
-    if (!Loaded) {
-        Library = Load();
-        Loaded = true;
-    }
-    if (!Library.Error.isEmpty())
-        return QStringLiteral("libcanberra cannot be loaded: ") + Library.Error;
+    if (!Library)
+        Library = &Load();
+    if (!Library->Error.isEmpty())
+        return QStringLiteral("libcanberra cannot be loaded: ") + Library->Error;
     if (!Context) {
         const QString failure = Open();
         if (!failure.isEmpty())
             return failure;
     }
     const char* id = Critical ? CriticalSoundId : NormalSoundId;
-    const int error = Library.ContextPlay(Context, 0, CA_PROP_EVENT_ID, id, CA_PROP_EVENT_DESCRIPTION,
+    const int error = Library->ContextPlay(Context, 0, CA_PROP_EVENT_ID, id, CA_PROP_EVENT_DESCRIPTION,
                                           Critical ? "強い揺れの地震" : "地震", nullptr);
     if (error != CA_SUCCESS)
-        return QStringLiteral("cannot play %1: %2").arg(QString::fromLatin1(id), QString::fromUtf8(Library.StrError(error)));
+        return QStringLiteral("cannot play %1: %2").arg(QString::fromLatin1(id), QString::fromUtf8(Library->StrError(error)));
     return {};
 }
 
 QString TAlertSound::TShared::Open()
 {
     ca_context* context = nullptr;
-    int error = Library.ContextCreate(&context);
+    int error = Library->ContextCreate(&context);
     if (error == CA_SUCCESS && !Driver.isEmpty())
-        error = Library.ContextSetDriver(context, Driver.toUtf8().constData());
+        error = Library->ContextSetDriver(context, Driver.toUtf8().constData());
     if (error == CA_SUCCESS)
-        error = Library.ContextChangeProps(context, CA_PROP_APPLICATION_NAME, "Tavrel", nullptr);
+        error = Library->ContextChangeProps(context, CA_PROP_APPLICATION_NAME, "Tavrel", nullptr);
     if (error == CA_SUCCESS && !AppId.isEmpty())
-        error = Library.ContextChangeProps(context, CA_PROP_APPLICATION_ID, AppId.toUtf8().constData(), nullptr);
+        error = Library->ContextChangeProps(context, CA_PROP_APPLICATION_ID, AppId.toUtf8().constData(), nullptr);
     if (error == CA_SUCCESS)
-        error = Library.ContextOpen(context);
+        error = Library->ContextOpen(context);
     if (error != CA_SUCCESS) {
         if (context)
-            Library.ContextDestroy(context);
-        return QStringLiteral("no sound system: ") + QString::fromUtf8(Library.StrError(error));
+            Library->ContextDestroy(context);
+        return QStringLiteral("no sound system: ") + QString::fromUtf8(Library->StrError(error));
     }
     Context = context;
     return {};

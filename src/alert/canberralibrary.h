@@ -19,7 +19,8 @@ struct TCanberraLibrary {
     decltype(&ca_strerror) StrError = nullptr;
 };
 
-// What hands a sound its library: CanberraLibrary, or a stand-in of the tests.
+// What hands a sound its library, one that lives for the run: CanberraLibrary, or a stand-in
+// of the tests.
 using TCanberraLoader = const TCanberraLibrary& (*)();
 
 // libcanberra0's library, which the package depends on by name.
